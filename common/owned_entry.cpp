@@ -10,6 +10,7 @@ namespace {
 // link.  (Wine ignores the latter and opens what the link leads to: the final
 // path then tells, since it lies elsewhere.)
 constexpr DWORD kNoFollowFlags = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
+constexpr DWORD kFirstFinalPathBuffer = 2 * MAX_PATH;
 
 BeforeActHook& Hook()
 {
@@ -62,36 +63,102 @@ std::wstring KeepRootSeparator(std::wstring path)
 }
 
 // A file with more than one name (a hard link planted beside it) shares its
-// data with a file elsewhere: writing it would write there too.
+// data with a file elsewhere: writing it would write there too.  (The
+// standard information answers from the file itself; GetFileInformationByHandle
+// would also ask the volume for its serial number, which costs Wine a
+// fraction of a millisecond a call.)
 bool HasOtherNames(HANDLE file)
 {
-    BY_HANDLE_FILE_INFORMATION information{};
-    return !GetFileInformationByHandle(file, &information) || information.nNumberOfLinks > 1;
+    FILE_STANDARD_INFO standard{};
+    return !GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof(standard)) ||
+           standard.NumberOfLinks > 1;
 }
 
 // Opens the folder that is to hold finalPath, confirmed a plain folder at its
 // own final path and held (not to be renamed away) while something is made
 // in it: nothing is created in a folder that has not been judged.
-bool HoldParent(const std::wstring& finalPath, ScopedFileHandle& parent)
+bool HoldParent(const std::wstring& finalPath, HeldFolder& parent)
 {
     const size_t separator = finalPath.find_last_of(L'\\');
-    return separator != std::wstring::npos &&
-           OpenOwnedEntry(finalPath.substr(0, separator), kHoldFolderAccess, kHoldShare, parent) == EntryCheck::Owned &&
-           IsFolder(parent.handle);
+    if (separator == std::wstring::npos) {
+        return false;
+    }
+    parent.finalPath = finalPath.substr(0, separator);
+    return OpenOwnedEntry(parent.finalPath, kHoldFolderAccess, kHoldShare, parent.hold) == EntryCheck::Owned &&
+           IsFolder(parent.hold.handle);
+}
+
+// The name an entry is made under in its folder: one plain component, so
+// that nothing but the held folder is walked to reach it.
+bool IsSingleName(const std::wstring& name)
+{
+    return !name.empty() && name != L"." && name != L".." && name.find_first_of(L"\\/") == std::wstring::npos;
+}
+
+// Makes the folder, or opens the one there, in a parent its caller holds.
+EntryCheck CreateFolderAt(const std::wstring& finalPath, ScopedFileHandle& folder)
+{
+    // Creating fails where anything, a link included, already has the name;
+    // what is there is then judged as it is.
+    const bool created = CreateDirectoryW(finalPath.c_str(), nullptr) != 0;
+    EntryCheck check = OpenOwnedEntry(finalPath, kHoldFolderAccess, kHoldShare, folder);
+    if (check == EntryCheck::Owned && !IsFolder(folder.handle)) {
+        check = EntryCheck::Elsewhere;
+    }
+    // Made through a folder swapped after the parent was judged: the empty
+    // folder this call made goes again.
+    if (created && check != EntryCheck::Owned) {
+        folder.reset(INVALID_HANDLE_VALUE);
+        RemoveDirectoryW(finalPath.c_str());
+    }
+    return check;
+}
+
+// Makes the file, or opens the one there, in a parent its caller holds.
+EntryCheck CreateFileAt(const std::wstring& finalPath, DWORD access, DWORD share, ScopedFileHandle& file)
+{
+    // CREATE_NEW never opens what stands there, not even a link that leads
+    // nowhere; an existing entry is opened without truncating it, so that
+    // nothing is written before it has been judged.
+    file.reset(OpenWithoutFollowing(finalPath, access | DELETE, share, CREATE_NEW, FILE_ATTRIBUTE_NORMAL));
+    const bool created = file.valid();
+    if (!created) {
+        if (GetLastError() != ERROR_FILE_EXISTS) {
+            return EntryCheck::Missing;
+        }
+        file.reset(OpenWithoutFollowing(finalPath, access, share, OPEN_EXISTING));
+    }
+    if (!file.valid()) {
+        return EntryCheck::Missing;
+    }
+    EntryCheck check = Judge(file.handle, finalPath);
+    if (check == EntryCheck::Owned && (IsFolder(file.handle) || HasOtherNames(file.handle))) {
+        check = EntryCheck::Elsewhere;
+    }
+    // Created through a folder swapped after the parent was judged: what this
+    // call made there goes again, and nothing is written.
+    if (created && check != EntryCheck::Owned) {
+        DeleteOwnedEntry(file.handle);
+        file.reset(INVALID_HANDLE_VALUE);
+    }
+    return check;
 }
 
 }  // namespace
 
 std::wstring FinalPathOf(HANDLE entry)
 {
+    // One call answers for every path that fits the first buffer, as nearly
+    // all do; each call is a round trip to the file system.
     const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
-    DWORD needed = GetFinalPathNameByHandleW(entry, nullptr, 0, flags);
-    if (needed == 0) {
-        return {};
+    std::wstring path(kFirstFinalPathBuffer, L'\0');
+    DWORD needed = GetFinalPathNameByHandleW(entry, path.data(), kFirstFinalPathBuffer, flags);
+    if (needed >= kFirstFinalPathBuffer) {
+        path.assign(needed, L'\0');
+        const DWORD written = GetFinalPathNameByHandleW(entry, path.data(), needed, flags);
+        needed = written < needed ? written : 0;
     }
-    std::wstring path(needed, L'\0');
-    DWORD written = GetFinalPathNameByHandleW(entry, path.data(), needed, flags);
-    path.resize(written < needed ? written : 0);
+    path.resize(needed);
     return path;
 }
 
@@ -139,58 +206,37 @@ EntryCheck OpenOwnedRoot(const std::wstring& path, DWORD access, DWORD share, Sc
 
 EntryCheck CreateOwnedFolder(const std::wstring& finalPath, ScopedFileHandle& folder)
 {
-    ScopedFileHandle parent;
-    if (!HoldParent(finalPath, parent)) {
+    HeldFolder parent;
+    return HoldParent(finalPath, parent) ? CreateFolderAt(finalPath, folder) : EntryCheck::Elsewhere;
+}
+
+EntryCheck CreateOwnedFolderIn(const HeldFolder& parent, const std::wstring& name, HeldFolder& folder)
+{
+    if (!IsSingleName(name)) {
         return EntryCheck::Elsewhere;
     }
-    // Creating fails where anything, a link included, already has the name;
-    // what is there is then judged as it is.
-    const bool created = CreateDirectoryW(finalPath.c_str(), nullptr) != 0;
-    EntryCheck check = OpenOwnedEntry(finalPath, kHoldFolderAccess, kHoldShare, folder);
-    if (check == EntryCheck::Owned && !IsFolder(folder.handle)) {
-        check = EntryCheck::Elsewhere;
-    }
-    // Made through a folder swapped after the parent was judged: the empty
-    // folder this call made goes again.
-    if (created && check != EntryCheck::Owned) {
-        folder.reset(INVALID_HANDLE_VALUE);
-        RemoveDirectoryW(finalPath.c_str());
-    }
-    return check;
+    folder.finalPath = parent.finalPath + L"\\" + name;
+    return CreateFolderAt(folder.finalPath, folder.hold);
 }
 
 EntryCheck CreateOwnedFile(const std::wstring& finalPath, DWORD access, DWORD share, ScopedFileHandle& file)
 {
-    ScopedFileHandle parent;
+    HeldFolder parent;
     if (!HoldParent(finalPath, parent)) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return EntryCheck::Elsewhere;
     }
-    // CREATE_NEW never opens what stands there, not even a link that leads
-    // nowhere; an existing entry is opened without truncating it, so that
-    // nothing is written before it has been judged.
-    file.reset(OpenWithoutFollowing(finalPath, access | DELETE, share, CREATE_NEW, FILE_ATTRIBUTE_NORMAL));
-    const bool created = file.valid();
-    if (!created) {
-        if (GetLastError() != ERROR_FILE_EXISTS) {
-            return EntryCheck::Missing;
-        }
-        file.reset(OpenWithoutFollowing(finalPath, access, share, OPEN_EXISTING));
+    return CreateFileAt(finalPath, access, share, file);
+}
+
+EntryCheck CreateOwnedFileIn(const HeldFolder& parent, const std::wstring& name, DWORD access, DWORD share,
+                             ScopedFileHandle& file)
+{
+    if (!IsSingleName(name)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return EntryCheck::Elsewhere;
     }
-    if (!file.valid()) {
-        return EntryCheck::Missing;
-    }
-    EntryCheck check = Judge(file.handle, finalPath);
-    if (check == EntryCheck::Owned && (IsFolder(file.handle) || HasOtherNames(file.handle))) {
-        check = EntryCheck::Elsewhere;
-    }
-    // Created through a folder swapped after the parent was judged: what this
-    // call made there goes again, and nothing is written.
-    if (created && check != EntryCheck::Owned) {
-        DeleteOwnedEntry(file.handle);
-        file.reset(INVALID_HANDLE_VALUE);
-    }
-    return check;
+    return CreateFileAt(parent.finalPath + L"\\" + name, access, share, file);
 }
 
 void ForEachListedEntry(const std::wstring& folder, const ListedEntryVisitor& visit)

@@ -55,11 +55,22 @@ EntryCheck OpenOwnedEntry(const std::wstring& finalPath, DWORD access, DWORD sha
 EntryCheck OpenOwnedRoot(const std::wstring& path, DWORD access, DWORD share, ScopedFileHandle& root,
                          std::wstring& finalPath);
 
+// A folder judged Owned and held as kHoldFolderAccess/kHoldShare, with the
+// final path it was judged at.  While it is held it cannot be renamed or
+// deleted, so what is made in it needs no new judgement of the folder.
+struct HeldFolder {
+    std::wstring finalPath;
+    ScopedFileHandle hold;
+};
+
 // Creates the folder at a final path, or opens the one there, held as
 // kHoldFolderAccess/kHoldShare.  Owned only for a plain folder at that path;
 // nothing is created unless the folder above is a plain folder at its own
 // final path, held meanwhile.
 EntryCheck CreateOwnedFolder(const std::wstring& finalPath, ScopedFileHandle& folder);
+// The same for the folder named name (one component) in a folder the caller
+// already holds: the parent is not opened and judged again.
+EntryCheck CreateOwnedFolderIn(const HeldFolder& parent, const std::wstring& name, HeldFolder& folder);
 
 // Creates the file at a final path for writing, or opens the one there
 // without truncating it yet.  Owned only for a plain file at that path; an
@@ -67,6 +78,10 @@ EntryCheck CreateOwnedFolder(const std::wstring& finalPath, ScopedFileHandle& fo
 // shares its data with another name (a hard link), and nothing is
 // created unless the folder above is judged and held as for CreateOwnedFolder.
 EntryCheck CreateOwnedFile(const std::wstring& finalPath, DWORD access, DWORD share, ScopedFileHandle& file);
+// The same for the file named name (one component) in a folder the caller
+// already holds.
+EntryCheck CreateOwnedFileIn(const HeldFolder& parent, const std::wstring& name, DWORD access, DWORD share,
+                             ScopedFileHandle& file);
 
 // Calls visit with the name and listing of each entry of the folder ("." and
 // ".." left out) until it returns false.  What the listing says is a hint for

@@ -73,13 +73,6 @@ std::wstring RelativeEntryPath(const std::string& storedName, const std::wstring
     return name;
 }
 
-// A folder below the install directory, confirmed by its handle and held
-// (not to be renamed away) while entries are written below it.
-struct HeldFolder {
-    std::wstring finalPath;
-    ScopedFileHandle hold;
-};
-
 // What one extraction works with, entry after entry.
 struct ExtractionRun {
     mz_zip_archive* zip = nullptr;
@@ -92,8 +85,7 @@ struct ExtractionRun {
     // and the chain of folders below it that the last entry went through,
     // each held: a folder swapped for a link after it was judged cannot be,
     // since none of them can be renamed while held.
-    std::wstring baseFinal;
-    ScopedFileHandle baseHold;
+    HeldFolder baseFolder;
     std::vector<std::unique_ptr<HeldFolder>> chain;
 };
 
@@ -126,16 +118,18 @@ bool EnterFolder(ExtractionRun& run, const std::wstring& relativeFolder)
     size_t depth = 0;
     size_t end = relativeFolder.empty() ? std::wstring::npos : 0;
     while (end != std::wstring::npos) {
-        end = relativeFolder.find(L'\\', end + 1);
-        const std::wstring step = run.baseFinal + relativeFolder.substr(0, end);
+        const size_t start = end + 1;
+        end = relativeFolder.find(L'\\', start);
+        const std::wstring step = run.baseFolder.finalPath + relativeFolder.substr(0, end);
         if (depth < run.chain.size() && SameFolder(run.chain[depth]->finalPath, step)) {
             ++depth;
             continue;
         }
         run.chain.resize(depth);  // the folders of the previous entry it leaves
+        const HeldFolder& parent = depth == 0 ? run.baseFolder : *run.chain[depth - 1];
         auto folder = std::make_unique<HeldFolder>();
-        folder->finalPath = step;
-        if (CreateOwnedFolder(step, folder->hold) != EntryCheck::Owned) {
+        const std::wstring name = relativeFolder.substr(start, end == std::wstring::npos ? end : end - start);
+        if (CreateOwnedFolderIn(parent, name, *folder) != EntryCheck::Owned) {
             return false;
         }
         run.chain.push_back(std::move(folder));
@@ -143,6 +137,12 @@ bool EnterFolder(ExtractionRun& run, const std::wstring& relativeFolder)
     }
     run.chain.resize(depth);
     return true;
+}
+
+// The folder the last EnterFolder reached, held.
+const HeldFolder& InnermostFolder(const ExtractionRun& run)
+{
+    return run.chain.empty() ? run.baseFolder : *run.chain.back();
 }
 
 // The folder part of a relative path ("\\a\\b" for "\\a\\b\\c.txt"), empty
@@ -153,7 +153,7 @@ std::wstring FolderOf(const std::wstring& relative)
     return separator == std::wstring::npos || separator == 0 ? std::wstring() : relative.substr(0, separator);
 }
 
-bool WriteEntryFile(mz_zip_archive* zip, unsigned int index, const std::wstring& finalPath);
+bool WriteEntryFile(mz_zip_archive* zip, unsigned int index, const HeldFolder& folder, const std::wstring& name);
 
 bool ExtractEntry(ExtractionRun& run, mz_uint index)
 {
@@ -181,7 +181,7 @@ bool ExtractEntry(ExtractionRun& run, mz_uint index)
         return EnterFolder(run, below);
     }
     return !below.empty() && EnterFolder(run, FolderOf(below)) &&
-           WriteEntryFile(run.zip, index, run.baseFinal + below) &&
+           WriteEntryFile(run.zip, index, InnermostFolder(run), below.substr(below.find_last_of(L'\\') + 1)) &&
            ReportProgress(static_cast<int>((index + 1u) * 100u / run.count), run.target);
 }
 
@@ -195,7 +195,8 @@ bool ExtractEntries(mz_zip_archive* zip, const std::wstring& installDir, const P
     run.topFolder = FindTopFolder(zip);
     run.target = target;
     // An install directory that is itself a link is refused whole.
-    if (OpenOwnedRoot(installDir, kHoldFolderAccess, kHoldShare, run.baseHold, run.baseFinal) != EntryCheck::Owned) {
+    if (OpenOwnedRoot(installDir, kHoldFolderAccess, kHoldShare, run.baseFolder.hold, run.baseFolder.finalPath) !=
+        EntryCheck::Owned) {
         return false;
     }
     for (mz_uint i = 0; i < run.count; ++i) {
@@ -293,14 +294,13 @@ bool ExtractEntryToFile(mz_zip_archive* zip, unsigned int index, const std::wstr
     // The folder that is to hold the file, where it really lies; a folder
     // that is itself a link holds nothing of the installation.
     const size_t separator = targetPath.find_last_of(L'\\');
-    ScopedFileHandle folder;
-    std::wstring folderFinal;
+    HeldFolder folder;
     if (separator == std::wstring::npos ||
-        OpenOwnedRoot(targetPath.substr(0, separator), kHoldFolderAccess, kHoldShare, folder, folderFinal) !=
+        OpenOwnedRoot(targetPath.substr(0, separator), kHoldFolderAccess, kHoldShare, folder.hold, folder.finalPath) !=
             EntryCheck::Owned) {
         return false;
     }
-    return WriteEntryFile(zip, index, folderFinal + targetPath.substr(separator));
+    return WriteEntryFile(zip, index, folder, targetPath.substr(separator + 1));
 }
 
 namespace {
@@ -309,26 +309,26 @@ namespace {
 // replace them with normal attributes.
 bool MayBeReplaced(HANDLE file)
 {
-    BY_HANDLE_FILE_INFORMATION information{};
-    return GetFileInformationByHandle(file, &information) &&
-           !(information.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    FILE_BASIC_INFO basic{};
+    return GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof(basic)) &&
+           !(basic.FileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
 }
 
 // The file is made, or the one there opened, only where no link leads away
 // (see owned_entry.h); it is cut to nothing only once that is known.
-bool WriteEntryFile(mz_zip_archive* zip, unsigned int index, const std::wstring& finalPath)
+bool WriteEntryFile(mz_zip_archive* zip, unsigned int index, const HeldFolder& folder, const std::wstring& name)
 {
     mz_zip_reader_extract_iter_state* iterator = mz_zip_reader_extract_iter_new(zip, index, 0);
     if (iterator == nullptr) {
         return false;
     }
     ScopedFileHandle file;
-    if (CreateOwnedFile(finalPath, kWriteFileAccess, 0, file) != EntryCheck::Owned || !MayBeReplaced(file.handle) ||
+    if (CreateOwnedFileIn(folder, name, kWriteFileAccess, 0, file) != EntryCheck::Owned || !MayBeReplaced(file.handle) ||
         !SetEndOfFile(file.handle)) {
         mz_zip_reader_extract_iter_free(iterator);
         return false;
     }
-    RunBeforeActHook(finalPath);
+    RunBeforeActHook(folder.finalPath + L"\\" + name);
     bool written = CopyEntryData(iterator, file.handle);
     // Freeing the iterator is what checks the size and CRC-32 of all it produced.
     bool verified = mz_zip_reader_extract_iter_free(iterator);
