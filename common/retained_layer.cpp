@@ -4,25 +4,42 @@
 
 #include "buffered_paint.h"
 
-LayerBitmap::~LayerBitmap()
+namespace {
+
+void Release(LayerBitmap& bitmap)
 {
-    if (handle != nullptr) {
-        DeleteObject(handle);
+    if (bitmap.dc != nullptr) {
+        SelectObject(bitmap.dc, bitmap.previous);
+        DeleteDC(bitmap.dc);
+    }
+    if (bitmap.handle != nullptr) {
+        DeleteObject(bitmap.handle);
     }
 }
 
+}  // namespace
+
+LayerBitmap::~LayerBitmap()
+{
+    Release(*this);
+}
+
 LayerBitmap::LayerBitmap(LayerBitmap&& other) noexcept
-    : handle(std::exchange(other.handle, nullptr)), width(other.width), height(other.height)
+    : handle(std::exchange(other.handle, nullptr)),
+      dc(std::exchange(other.dc, nullptr)),
+      previous(std::exchange(other.previous, nullptr)),
+      width(other.width),
+      height(other.height)
 {
 }
 
 LayerBitmap& LayerBitmap::operator=(LayerBitmap&& other) noexcept
 {
     if (this != &other) {
-        if (handle != nullptr) {
-            DeleteObject(handle);
-        }
+        Release(*this);
         handle = std::exchange(other.handle, nullptr);
+        dc = std::exchange(other.dc, nullptr);
+        previous = std::exchange(other.previous, nullptr);
         width = other.width;
         height = other.height;
     }
@@ -31,35 +48,13 @@ LayerBitmap& LayerBitmap::operator=(LayerBitmap&& other) noexcept
 
 namespace {
 
-// A memory DC with one bitmap selected into it, for as long as it lives.
-struct BitmapDc {
-    HDC dc = nullptr;
-    HGDIOBJ previous = nullptr;
-
-    BitmapDc(HDC compatibleWith, HBITMAP bitmap) : dc(CreateCompatibleDC(compatibleWith))
-    {
-        if (dc != nullptr) {
-            previous = SelectObject(dc, bitmap);
-        }
-    }
-    ~BitmapDc()
-    {
-        if (dc != nullptr) {
-            SelectObject(dc, previous);
-            DeleteDC(dc);
-        }
-    }
-    BitmapDc(const BitmapDc&) = delete;
-    BitmapDc& operator=(const BitmapDc&) = delete;
-};
-
 bool HasSize(const LayerBitmap& bitmap, int width, int height)
 {
-    return bitmap.handle != nullptr && bitmap.width == width && bitmap.height == height;
+    return bitmap.dc != nullptr && bitmap.width == width && bitmap.height == height;
 }
 
-// A bitmap of the client's size, compatible with the target, kept when it
-// already has that size.
+// A bitmap of the client's size, compatible with the target and selected
+// into a memory DC of its own, kept when it already has that size.
 bool SizeBitmap(HDC target, LayerBitmap& bitmap, int width, int height)
 {
     if (HasSize(bitmap, width, height)) {
@@ -69,19 +64,22 @@ bool SizeBitmap(HDC target, LayerBitmap& bitmap, int width, int height)
     bitmap.handle = CreateCompatibleBitmap(target, width, height);
     bitmap.width = width;
     bitmap.height = height;
-    return bitmap.handle != nullptr;
+    if (bitmap.handle == nullptr) {
+        return false;
+    }
+    bitmap.dc = CreateCompatibleDC(target);
+    if (bitmap.dc == nullptr) {
+        return false;
+    }
+    bitmap.previous = SelectObject(bitmap.dc, bitmap.handle);
+    return true;
 }
 
 // Draws the retained part on white, as PaintThroughBuffer starts its bitmap.
-bool DrawLayer(HDC target, const LayerBitmap& layer, const std::function<void(HDC)>& paintRetained)
+void DrawLayer(const LayerBitmap& layer, const std::function<void(HDC)>& paintRetained)
 {
-    BitmapDc layerDc(target, layer.handle);
-    if (layerDc.dc == nullptr) {
-        return false;
-    }
-    PatBlt(layerDc.dc, 0, 0, layer.width, layer.height, WHITENESS);
-    paintRetained(layerDc.dc);
-    return true;
+    PatBlt(layer.dc, 0, 0, layer.width, layer.height, WHITENESS);
+    paintRetained(layer.dc);
 }
 
 // The back buffer becomes a copy of the layer, the changing part is drawn on
@@ -92,14 +90,9 @@ bool PaintFromLayer(HDC target, const RECT& client, const LayerBitmap& layer, La
     if (!SizeBitmap(target, buffer, layer.width, layer.height)) {
         return false;
     }
-    BitmapDc bufferDc(target, buffer.handle);
-    BitmapDc layerDc(target, layer.handle);
-    if (bufferDc.dc == nullptr || layerDc.dc == nullptr) {
-        return false;
-    }
-    BitBlt(bufferDc.dc, 0, 0, layer.width, layer.height, layerDc.dc, 0, 0, SRCCOPY);
-    paintChanging(bufferDc.dc);
-    BitBlt(target, client.left, client.top, layer.width, layer.height, bufferDc.dc, 0, 0, SRCCOPY);
+    BitBlt(buffer.dc, 0, 0, layer.width, layer.height, layer.dc, 0, 0, SRCCOPY);
+    paintChanging(buffer.dc);
+    BitBlt(target, client.left, client.top, layer.width, layer.height, buffer.dc, 0, 0, SRCCOPY);
     return true;
 }
 
@@ -111,8 +104,11 @@ void PaintThroughLayerBitmaps(HDC target, const RECT& client, LayerBitmap& layer
 {
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
-    const bool ready = (layerCurrent && HasSize(layer, width, height)) ||
-                       (SizeBitmap(target, layer, width, height) && DrawLayer(target, layer, paintRetained));
+    bool ready = layerCurrent && HasSize(layer, width, height);
+    if (!ready && SizeBitmap(target, layer, width, height)) {
+        DrawLayer(layer, paintRetained);
+        ready = true;
+    }
     if (ready && PaintFromLayer(target, client, layer, buffer, paintChanging)) {
         return;
     }

@@ -5,9 +5,14 @@
 #include <functional>
 
 // A bitmap the size of a window's client area, kept from one paint to the
-// next.  It owns its handle; moving it hands the handle on.
+// next together with a memory DC it stays selected into: selecting a bitmap
+// into a DC costs about a tenth of a millisecond under Wine, several times
+// what copying the whole picture costs, so it is done once, not at every
+// paint.  It owns both handles; moving it hands them on.
 struct LayerBitmap {
     HBITMAP handle = nullptr;
+    HDC dc = nullptr;
+    HGDIOBJ previous = nullptr;  // what dc held before the bitmap
     int width = 0;
     int height = 0;
 
