@@ -5,7 +5,7 @@
 
 #include <cstring>
 #include <cwchar>
-#include <memory>
+#include <map>
 
 #include "file_writing.h"
 #include "installer_constants.h"
@@ -17,7 +17,6 @@
 namespace {
 
 constexpr size_t kEndOfCentralDirectorySize = 22;
-constexpr DWORD kCopyBufferSize = 65536;
 // Written without sharing, as every file of the installation is; deleted
 // through the same handle when its data turns out wrong.
 constexpr DWORD kWriteFileAccess = GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES;
@@ -73,6 +72,12 @@ std::wstring RelativeEntryPath(const std::string& storedName, const std::wstring
     return name;
 }
 
+// Folders below the install directory by their path below it ("\\a\\b"),
+// in any letter case, as the file system finds them.
+struct FolderNameLess {
+    bool operator()(const std::wstring& a, const std::wstring& b) const { return _wcsicmp(a.c_str(), b.c_str()) < 0; }
+};
+
 // What one extraction works with, entry after entry.
 struct ExtractionRun {
     mz_zip_archive* zip = nullptr;
@@ -81,12 +86,13 @@ struct ExtractionRun {
     std::wstring base;       // the install directory's full path
     std::wstring topFolder;  // dropped from every name
     ProgressTarget target;
-    // The install directory where it really lies, held for the whole run,
-    // and the chain of folders below it that the last entry went through,
-    // each held: a folder swapped for a link after it was judged cannot be,
-    // since none of them can be renamed while held.
+    // The install directory where it really lies, and every folder below it
+    // that an entry went through, each held for the rest of the run: a folder
+    // swapped for a link after it was judged cannot be, since none of them
+    // can be renamed while held, and none is opened or judged twice however
+    // the archive orders its entries.
     HeldFolder baseFolder;
-    std::vector<std::unique_ptr<HeldFolder>> chain;
+    std::map<std::wstring, HeldFolder, FolderNameLess> folders;
 };
 
 // The resolved target must be the install directory itself or lie below it;
@@ -100,49 +106,33 @@ bool LiesInside(const std::wstring& base, const std::wstring& fullTarget)
     return fullTarget.size() == base.size() || fullTarget[base.size()] == L'\\';
 }
 
-bool SameFolder(const std::wstring& a, const std::wstring& b)
-{
-    return _wcsicmp(a.c_str(), b.c_str()) == 0;
-}
-
 // The installer runs elevated, and the install directory may be one its
 // user can write to: a junction or symbolic link standing in it, or put
 // there while the extraction runs, would carry the files wherever it points.
 // So each folder on the way to an entry is created or opened without
-// following links and confirmed by its handle to be a plain folder at its
-// place below the install directory before anything is created in it.
-// Folders the previous entry already went through are held still, which
-// costs nothing more; only new steps are opened.
-bool EnterFolder(ExtractionRun& run, const std::wstring& relativeFolder)
+// following links, in the folder above it as held, and confirmed by its
+// handle to be a plain folder at its place below the install directory
+// before anything is created in it.  Null when that does not hold.
+const HeldFolder* EnterFolder(ExtractionRun& run, const std::wstring& relativeFolder)
 {
-    size_t depth = 0;
-    size_t end = relativeFolder.empty() ? std::wstring::npos : 0;
-    while (end != std::wstring::npos) {
-        const size_t start = end + 1;
-        end = relativeFolder.find(L'\\', start);
-        const std::wstring step = run.baseFolder.finalPath + relativeFolder.substr(0, end);
-        if (depth < run.chain.size() && SameFolder(run.chain[depth]->finalPath, step)) {
-            ++depth;
-            continue;
-        }
-        run.chain.resize(depth);  // the folders of the previous entry it leaves
-        const HeldFolder& parent = depth == 0 ? run.baseFolder : *run.chain[depth - 1];
-        auto folder = std::make_unique<HeldFolder>();
-        const std::wstring name = relativeFolder.substr(start, end == std::wstring::npos ? end : end - start);
-        if (CreateOwnedFolderIn(parent, name, *folder) != EntryCheck::Owned) {
-            return false;
-        }
-        run.chain.push_back(std::move(folder));
-        ++depth;
+    if (relativeFolder.empty()) {
+        return &run.baseFolder;
     }
-    run.chain.resize(depth);
-    return true;
-}
-
-// The folder the last EnterFolder reached, held.
-const HeldFolder& InnermostFolder(const ExtractionRun& run)
-{
-    return run.chain.empty() ? run.baseFolder : *run.chain.back();
+    const auto known = run.folders.find(relativeFolder);
+    if (known != run.folders.end()) {
+        return &known->second;
+    }
+    const size_t separator = relativeFolder.find_last_of(L'\\');
+    const HeldFolder* parent = EnterFolder(run, relativeFolder.substr(0, separator));
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    HeldFolder& folder = run.folders[relativeFolder];
+    if (CreateOwnedFolderIn(*parent, relativeFolder.substr(separator + 1), folder) != EntryCheck::Owned) {
+        run.folders.erase(relativeFolder);
+        return nullptr;
+    }
+    return &folder;
 }
 
 // The folder part of a relative path ("\\a\\b" for "\\a\\b\\c.txt"), empty
@@ -178,10 +168,11 @@ bool ExtractEntry(ExtractionRun& run, mz_uint index)
         below.pop_back();
     }
     if (mz_zip_reader_is_file_a_directory(run.zip, index) || stat.m_is_directory) {
-        return EnterFolder(run, below);
+        return EnterFolder(run, below) != nullptr;
     }
-    return !below.empty() && EnterFolder(run, FolderOf(below)) &&
-           WriteEntryFile(run.zip, index, InnermostFolder(run), below.substr(below.find_last_of(L'\\') + 1)) &&
+    const HeldFolder* folder = below.empty() ? nullptr : EnterFolder(run, FolderOf(below));
+    return folder != nullptr &&
+           WriteEntryFile(run.zip, index, *folder, below.substr(below.find_last_of(L'\\') + 1)) &&
            ReportProgress(static_cast<int>((index + 1u) * 100u / run.count), run.target);
 }
 
@@ -211,7 +202,7 @@ bool ExtractEntries(mz_zip_archive* zip, const std::wstring& installDir, const P
 // Streams the entry through one buffer, so memory does not grow with its size.
 bool CopyEntryData(mz_zip_reader_extract_iter_state* iterator, HANDLE file)
 {
-    std::vector<char> buffer(kCopyBufferSize);
+    std::vector<char> buffer(kExtractionChunkSize);
     for (;;) {
         size_t read = mz_zip_reader_extract_iter_read(iterator, buffer.data(), buffer.size());
         if (read == 0) {

@@ -16,6 +16,13 @@ struct ProgressTarget {
     InstallerState* state = nullptr;
 };
 
+// How much of an entry is written at a time; the queue is drained after each
+// piece, so that the window answers while a large file is written.  A
+// quarter of a megabyte takes a few milliseconds; each drain is a round
+// trip to the window system, which smaller pieces would pay thousands of
+// times over on a product-sized payload.
+inline constexpr DWORD kExtractionChunkSize = 256 * 1024;
+
 // Copies the payload archive (RT_RCDATA 101 of the running program) into the
 // buffer; false, with the buffer empty, when it is missing or empty.
 bool LoadPayload(std::vector<unsigned char>& payload);

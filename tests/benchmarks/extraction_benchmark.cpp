@@ -60,7 +60,7 @@ double PeakMegabytes()
     return static_cast<double>(counters.PeakPagefileUsage) / (1024.0 * 1024.0);
 }
 
-// The limit: what miniz alone costs, with the same 64 KiB buffer per file and
+// The limit: what miniz alone costs, with the installer's buffer per file and
 // no window, no containment check, no progress.
 bool BareExtract(const std::vector<unsigned char>& payload, const std::wstring& dir)
 {
@@ -68,7 +68,7 @@ bool BareExtract(const std::vector<unsigned char>& payload, const std::wstring& 
     if (!mz_zip_reader_init_mem(&zip, payload.data(), payload.size(), 0)) {
         return false;
     }
-    std::vector<char> buffer(65536);
+    std::vector<char> buffer(kExtractionChunkSize);
     bool ok = true;
     for (mz_uint i = 0; ok && i < mz_zip_reader_get_num_files(&zip); ++i) {
         mz_zip_archive_file_stat stat;
@@ -285,7 +285,7 @@ int RunBenchmark()
     mz_uint entries = mz_zip_reader_get_num_files(&zip);
     mz_uint directories = 0;
     double unpacked = 0;
-    // The extraction drains the queue before every entry, after every 64 KiB
+    // The extraction drains the queue before every entry, after every chunk
     // chunk written and after every file: all of it required work.
     double drains = entries;
     for (mz_uint i = 0; i < entries; ++i) {
@@ -294,7 +294,7 @@ int RunBenchmark()
         directories += stat.m_is_directory ? 1 : 0;
         unpacked += static_cast<double>(stat.m_uncomp_size);
         if (!stat.m_is_directory) {
-            drains += 1 + static_cast<double>((stat.m_uncomp_size + 65535) / 65536);
+            drains += 1 + static_cast<double>((stat.m_uncomp_size + kExtractionChunkSize - 1) / kExtractionChunkSize);
         }
     }
     mz_zip_reader_end(&zip);

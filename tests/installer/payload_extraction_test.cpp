@@ -425,8 +425,10 @@ TEST_F(ExtractionTest, LinksStandingInTheInstallDirAreNotFollowed)
 }
 
 // A link that appears while the extraction runs, named like a folder the
-// payload has not reached yet or put in place of one it has left: the seam
-// makes it appear at exactly the moment the first file is written.
+// payload has not reached yet or put in place of one it has already made:
+// the seam makes it appear at exactly the moment the first file is written.
+// A folder already made stays held for the rest of the run, so it cannot be
+// moved away for a link to take its place.
 TEST_F(ExtractionTest, LinkPutInPlaceDuringTheExtractionIsNotWrittenThrough)
 {
     const std::wstring outside = temp / L"elsewhere";
@@ -435,14 +437,19 @@ TEST_F(ExtractionTest, LinkPutInPlaceDuringTheExtractionIsNotWrittenThrough)
         const char* description;
         const wchar_t* folder;
         bool swap;  // the folder exists by then and is swapped; else it is new
-    } cases[] = {{"a folder not reached yet", L"late", false}, {"a folder already made", L"made", true}};
+        bool linked;
+        bool extracted;
+    } cases[] = {{"a folder not reached yet", L"late", false, true, false},
+                 {"a folder already made", L"made", true, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);
         RemoveTree(installDir);
         const std::wstring folder = installDir + L"\\" + c.folder;
         bool linked = false;
+        bool tried = false;
         SetBeforeActHook([&](const std::wstring& finalPath) {
-            if (!linked && finalPath.find(L"early") != std::wstring::npos) {
+            if (!tried && finalPath.find(L"early") != std::wstring::npos) {
+                tried = true;
                 linked = c.swap ? SwapForDirectoryLink(folder, outside) : MakeDirectoryLink(outside, folder);
             }
         });
@@ -450,10 +457,16 @@ TEST_F(ExtractionTest, LinkPutInPlaceDuringTheExtractionIsNotWrittenThrough)
                                            {"top/early/big.dat", std::string(100000, 'b')},
                                            {"top/late/x.dll", "L"}, {"top/made/y.dll", "M"}}));
         SetBeforeActHook(nullptr);
-        EXPECT_TRUE(linked);
-        RemoveDirectoryLink(folder);
-        EXPECT_FALSE(extracted);
+        EXPECT_TRUE(tried);
+        EXPECT_EQ(linked, c.linked);
+        if (linked) {
+            RemoveDirectoryLink(folder);
+        }
+        EXPECT_EQ(extracted, c.extracted);
         EXPECT_TRUE(TreeOf(outside).empty()) << "written through the link";
+        if (c.extracted) {
+            EXPECT_EQ(ReadFileBytes(folder + L"\\y.dll"), "M");
+        }
     }
 }
 
