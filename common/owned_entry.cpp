@@ -52,16 +52,6 @@ HANDLE OpenWithoutFollowing(const std::wstring& path, DWORD access, DWORD share,
     return CreateFileW(path.c_str(), access, share, nullptr, disposition, kNoFollowFlags | extraFlags, nullptr);
 }
 
-// A drive's root keeps its separator: "C:" alone names the current
-// directory of drive C, not its root.
-std::wstring KeepRootSeparator(std::wstring path)
-{
-    if (!path.empty() && path.back() == L':') {
-        path.push_back(L'\\');
-    }
-    return path;
-}
-
 // A file with more than one name (a hard link planted beside it) shares its
 // data with a file elsewhere: writing it would write there too.  (The
 // standard information answers from the file itself; GetFileInformationByHandle
@@ -177,6 +167,19 @@ std::wstring FullPathWithoutTrailingSeparators(const std::wstring& path)
     return full;
 }
 
+std::wstring KeepRootSeparator(std::wstring path)
+{
+    if (!path.empty() && path.back() == L':') {
+        path.push_back(L'\\');
+    }
+    return path;
+}
+
+std::wstring FullFolderPath(const std::wstring& path)
+{
+    return KeepRootSeparator(FullPathWithoutTrailingSeparators(path));
+}
+
 EntryCheck OpenOwnedEntry(const std::wstring& finalPath, DWORD access, DWORD share, ScopedFileHandle& entry)
 {
     entry.reset(OpenWithoutFollowing(finalPath, access, share, OPEN_EXISTING));
@@ -186,7 +189,7 @@ EntryCheck OpenOwnedEntry(const std::wstring& finalPath, DWORD access, DWORD sha
 EntryCheck OpenOwnedRoot(const std::wstring& path, DWORD access, DWORD share, ScopedFileHandle& root,
                          std::wstring& finalPath)
 {
-    const std::wstring full = KeepRootSeparator(FullPathWithoutTrailingSeparators(path));
+    const std::wstring full = FullFolderPath(path);
     root.reset(OpenWithoutFollowing(full, access, share, OPEN_EXISTING));
     const DWORD attributes = root.valid() ? AttributesOf(root.handle) : INVALID_FILE_ATTRIBUTES;
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -261,13 +264,21 @@ bool IsFolder(HANDLE entry)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool IdentityOf(HANDLE entry, EntryIdentity& identity)
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(entry, &information)) {
+        return false;
+    }
+    identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+    return true;
+}
+
 bool SameEntry(HANDLE first, HANDLE second)
 {
-    BY_HANDLE_FILE_INFORMATION a{};
-    BY_HANDLE_FILE_INFORMATION b{};
-    return GetFileInformationByHandle(first, &a) && GetFileInformationByHandle(second, &b) &&
-           a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-           a.nFileIndexLow == b.nFileIndexLow;
+    EntryIdentity a;
+    EntryIdentity b;
+    return IdentityOf(first, a) && IdentityOf(second, b) && a == b;
 }
 
 bool ClearReadOnly(HANDLE entry)

@@ -46,6 +46,14 @@ std::wstring FinalPathOf(HANDLE entry);
 // rather than its target.  The path itself when it cannot be made full.
 std::wstring FullPathWithoutTrailingSeparators(const std::wstring& path);
 
+// The path with the separator a drive's root needs ("C:\\"): "C:" alone
+// names the current directory of drive C, not its root.
+std::wstring KeepRootSeparator(std::wstring path);
+
+// The full path of a folder without trailing separators, a drive's root
+// keeping its own.
+std::wstring FullFolderPath(const std::wstring& path);
+
 // Opens an existing entry at a final path and judges it by the handle.
 EntryCheck OpenOwnedEntry(const std::wstring& finalPath, DWORD access, DWORD share, ScopedFileHandle& entry);
 
@@ -92,7 +100,20 @@ void ForEachListedEntry(const std::wstring& folder, const ListedEntryVisitor& vi
 // Whether the handle shows a folder.
 bool IsFolder(HANDLE entry);
 
-// Whether two handles show the same file or folder (volume and file index).
+// What names one file or folder on this machine, however its path is
+// written: its volume and its index there.
+struct EntryIdentity {
+    DWORD volumeSerial = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+
+    bool operator==(const EntryIdentity&) const = default;
+};
+
+// The identity of the opened entry; false when the system cannot say.
+bool IdentityOf(HANDLE entry, EntryIdentity& identity);
+
+// Whether two handles show the same file or folder.
 bool SameEntry(HANDLE first, HANDLE second);
 
 // Clears the read-only attribute through the handle (opened with

@@ -9,15 +9,6 @@
 
 namespace {
 
-// What names one directory on this machine, however its path is written.
-struct DirectoryIdentity {
-    DWORD volumeSerial = 0;
-    DWORD indexHigh = 0;
-    DWORD indexLow = 0;
-
-    bool operator==(const DirectoryIdentity&) const = default;
-};
-
 // FILE_FLAG_BACKUP_SEMANTICS is what lets CreateFileW open a directory.
 // Attributes are all that is asked and every sharing mode is granted, so the
 // application's own handles are not disturbed.  Links are followed on
@@ -26,46 +17,6 @@ HANDLE OpenForIdentity(const std::wstring& path)
 {
     return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
-bool IdentityOf(HANDLE opened, DirectoryIdentity& identity)
-{
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(opened, &information)) {
-        return false;
-    }
-    identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
-    return true;
-}
-
-// Where the system resolved the opened directory to ("\\?\C:\..."), links on
-// the way included; empty when it cannot say.
-std::wstring ResolvedPathOf(HANDLE opened)
-{
-    DWORD needed = GetFinalPathNameByHandleW(opened, nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (needed == 0) {
-        return {};
-    }
-    std::wstring resolved(needed, L'\0');
-    DWORD written = GetFinalPathNameByHandleW(opened, resolved.data(), needed, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    resolved.resize(written < needed ? written : 0);
-    return resolved;
-}
-
-// A drive's root keeps its separator: "C:" alone names the current
-// directory of drive C, not its root.
-std::wstring KeepRootSeparator(std::wstring path)
-{
-    if (!path.empty() && path.back() == L':') {
-        path.push_back(L'\\');
-    }
-    return path;
-}
-
-// The full path without trailing separators (a drive's root keeps its own).
-std::wstring FullDirectoryPath(const std::wstring& path)
-{
-    return KeepRootSeparator(FullPathWithoutTrailingSeparators(path));
 }
 
 // The directory that holds path; empty above a root ("C:\", "\\?\C:\") or
@@ -85,18 +36,18 @@ std::wstring ParentDirectory(const std::wstring& path)
 
 // Adds the identity of every directory from path up to its root that can be
 // opened; returns where the first one that opened resolves to.
-std::wstring AddSelfAndAncestors(const std::wstring& path, std::vector<DirectoryIdentity>& identities)
+std::wstring AddSelfAndAncestors(const std::wstring& path, std::vector<EntryIdentity>& identities)
 {
     std::wstring resolved;
     for (std::wstring directory = path; !directory.empty(); directory = ParentDirectory(directory)) {
         ScopedFileHandle opened(OpenForIdentity(directory));
-        DirectoryIdentity identity;
+        EntryIdentity identity;
         if (!opened.valid() || !IdentityOf(opened.handle, identity)) {
             continue;  // a directory not created yet, or one we may not open
         }
         identities.push_back(identity);
         if (resolved.empty()) {
-            resolved = ResolvedPathOf(opened.handle);
+            resolved = FinalPathOf(opened.handle);
         }
     }
     return resolved;
@@ -104,10 +55,10 @@ std::wstring AddSelfAndAncestors(const std::wstring& path, std::vector<Directory
 
 // The directory and all above it, both as spelt and as resolved: through a
 // link, the directories above the one it leads to hold the installation too.
-std::vector<DirectoryIdentity> IdentitiesOfSelfAndAncestors(const std::wstring& path)
+std::vector<EntryIdentity> IdentitiesOfSelfAndAncestors(const std::wstring& path)
 {
-    std::vector<DirectoryIdentity> identities;
-    const std::wstring resolved = AddSelfAndAncestors(FullDirectoryPath(path), identities);
+    std::vector<EntryIdentity> identities;
+    const std::wstring resolved = AddSelfAndAncestors(FullFolderPath(path), identities);
     if (!resolved.empty()) {
         AddSelfAndAncestors(resolved, identities);  // already resolved: what it returns adds nothing
     }
@@ -119,11 +70,11 @@ std::vector<DirectoryIdentity> IdentitiesOfSelfAndAncestors(const std::wstring& 
 bool OpensAsSameOrAncestorDirectory(const std::wstring& candidate, const std::wstring& path)
 {
     ScopedFileHandle opened(OpenForIdentity(candidate));
-    DirectoryIdentity identity;
+    EntryIdentity identity;
     if (!opened.valid() || !IdentityOf(opened.handle, identity)) {
         return false;
     }
-    for (const DirectoryIdentity& above : IdentitiesOfSelfAndAncestors(path)) {
+    for (const EntryIdentity& above : IdentitiesOfSelfAndAncestors(path)) {
         if (above == identity) {
             return true;
         }
