@@ -167,6 +167,9 @@ bool ExtractEntry(ExtractionRun& run, mz_uint index)
     while (!below.empty() && below.back() == L'\\') {
         below.pop_back();
     }
+    if (run.folders.size() >= kMostFoldersHeld) {
+        run.folders.clear();
+    }
     if (mz_zip_reader_is_file_a_directory(run.zip, index) || stat.m_is_directory) {
         return EnterFolder(run, below) != nullptr;
     }

@@ -23,6 +23,12 @@ struct ProgressTarget {
 // times over on a product-sized payload.
 inline constexpr DWORD kExtractionChunkSize = 256 * 1024;
 
+// How many folders the extraction holds at once.  Each held folder keeps a
+// file open in Wine's server, which every program of the session shares and
+// which can keep some twenty thousand; past this many, the held folders are
+// let go and each is opened and judged again when an entry next needs it.
+inline constexpr size_t kMostFoldersHeld = 1024;
+
 // Copies the payload archive (RT_RCDATA 101 of the running program) into the
 // buffer; false, with the buffer empty, when it is missing or empty.
 bool LoadPayload(std::vector<unsigned char>& payload);

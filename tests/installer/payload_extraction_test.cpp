@@ -470,6 +470,22 @@ TEST_F(ExtractionTest, LinkPutInPlaceDuringTheExtractionIsNotWrittenThrough)
     }
 }
 
+// A payload with more folders than are held at once: those let go are opened
+// and judged again when a later entry goes into them.
+TEST_F(ExtractionTest, FoldersLetGoPartWayAreOpenedAgainForLaterEntries)
+{
+    std::vector<ZipEntry> entries{{"top/", ""}, {"top/first/", ""}, {"top/first/a.txt", "a"}};
+    for (size_t i = 0; i < kMostFoldersHeld; ++i) {
+        entries.push_back({"top/many/f" + std::to_string(i) + "/", ""});
+    }
+    entries.push_back({"top/first/b.txt", "b"});
+    ASSERT_TRUE(Extract(BuildZip(entries)));
+    EXPECT_EQ(ReadFileBytes(installDir + L"\\first\\a.txt"), "a");
+    EXPECT_EQ(ReadFileBytes(installDir + L"\\first\\b.txt"), "b");
+    EXPECT_NE(GetFileAttributesW((installDir + L"\\many\\f" + std::to_wstring(kMostFoldersHeld - 1)).c_str()),
+              INVALID_FILE_ATTRIBUTES);
+}
+
 // A file link standing where a payload file goes is not written through.
 TEST_F(ExtractionTest, FileLinkWhereAFileGoesIsNotWrittenThrough)
 {
