@@ -115,6 +115,31 @@ TEST_F(OwnedEntryTest, FolderIsCreatedOrOpenedOnlyAsAPlainFolder)
     EXPECT_FALSE(DirectoryExists(outside + L"\\made"));
 }
 
+// Made in a folder the caller holds, an entry is named by one component: a
+// name that would walk on to another folder, or back up, makes nothing.
+TEST_F(OwnedEntryTest, EntryMadeInAHeldFolderTakesOneNameOnly)
+{
+    ASSERT_TRUE(MakeDirectoryLink(outside, tree + L"\\link"));
+    HeldFolder sub;
+    ASSERT_EQ(CreateOwnedFolderIn(HeldFolder{treeFinal, {}}, L"sub", sub), EntryCheck::Owned);
+    const wchar_t* const walkingNames[] = {L"", L".", L"..", L"..\\outside", L"..\\link", L"../link", L"x\\y"};
+    for (const wchar_t* name : walkingNames) {
+        SCOPED_TRACE(testing::Message() << "name \"" << WideToUtf8ForTest(name) << "\"");
+        ScopedFileHandle file;
+        EXPECT_NE(CreateOwnedFileIn(sub, name, GENERIC_WRITE, 0, file), EntryCheck::Owned);
+        HeldFolder folder;
+        EXPECT_NE(CreateOwnedFolderIn(sub, name, folder), EntryCheck::Owned);
+    }
+    ScopedFileHandle file;
+    EXPECT_EQ(CreateOwnedFileIn(sub, L"new.txt", GENERIC_WRITE, 0, file), EntryCheck::Owned);
+    HeldFolder link;
+    EXPECT_NE(CreateOwnedFolderIn(HeldFolder{treeFinal, {}}, L"link", link), EntryCheck::Owned);
+    int outsideEntries = 0;
+    ForEachListedEntry(outside, [&](const std::wstring&, const WIN32_FIND_DATAW&) { return ++outsideEntries > 0; });
+    EXPECT_EQ(outsideEntries, 1) << "nothing is made outside";
+    EXPECT_FALSE(FileExists(temp / L"x"));
+}
+
 TEST_F(OwnedEntryTest, ReadOnlyFileIsDeletedThroughItsHandle)
 {
     ASSERT_TRUE(SetFileAttributesW((tree + L"\\sub\\own.txt").c_str(), FILE_ATTRIBUTE_READONLY));
