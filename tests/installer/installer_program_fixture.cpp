@@ -90,6 +90,22 @@ void EndProcessesNamed(const wchar_t* imageName)
     CloseHandle(snapshot);
 }
 
+std::function<void(DWORD)> TickAndInstall(size_t& done)
+{
+    auto last = std::make_shared<ULONGLONG>(0);
+    return [&done, last](DWORD processId) {
+        HWND window = FindInstallerWindow(processId);
+        const ULONGLONG now = GetTickCount64();
+        if (window == nullptr || done >= 2 || now - *last < kStepPauseMs) {
+            *last = *last == 0 ? now : *last;
+            return;
+        }
+        ClickAt(window, done == 0 ? kCheckboxPoint : kInstallPoint);
+        ++done;
+        *last = GetTickCount64();
+    };
+}
+
 ScopedEnvironmentVariable::ScopedEnvironmentVariable(const wchar_t* variable, const std::wstring& value)
     : name(variable)
 {

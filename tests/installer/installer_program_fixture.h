@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,13 @@
 
 // The built VLInstaller.exe, copied beside the tests.
 std::wstring InstallerProgram();
+
+// Points of the window's client area that the tests click.
+inline constexpr POINT kClosePoint = {466, 14};
+inline constexpr POINT kInstallPoint = {240, 190};
+inline constexpr POINT kCheckboxPoint = {36, 258};
+// Time for the window to paint what the previous step changed.
+inline constexpr ULONGLONG kStepPauseMs = 700;
 
 // The installer's window in the given process; null until it is shown.
 HWND FindInstallerWindow(DWORD processId);
@@ -48,6 +56,11 @@ struct ScopedEnvironmentVariable {
 };
 
 std::wstring DesktopShortcutPath();
+
+// For ProcessRunOptions::whileRunning: once the window shows, ticks the
+// agreement and, a step later, presses the install button.  `done` counts
+// the clicks made.
+std::function<void(DWORD)> TickAndInstall(size_t& done);
 
 // The machine as a fresh one for the product: no uninstall entry, no default
 // install directory, no desktop shortcut, no running stand-in; the same again

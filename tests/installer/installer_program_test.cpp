@@ -16,14 +16,9 @@
 
 namespace {
 
-constexpr POINT kClosePoint = {466, 14};
-constexpr POINT kInstallPoint = {240, 190};
 constexpr POINT kInstallButtonProbe = {140, 190};
-constexpr POINT kCheckboxPoint = {36, 258};
 constexpr POINT kTogglePoint = {440, 259};
 constexpr POINT kChangeDirProbe = {347, 323};
-// Time for the window to paint what the previous step changed.
-constexpr ULONGLONG kStepPauseMs = 700;
 constexpr DWORD kFileAppearsMs = 15000;
 
 using WindowAction = std::function<void(HWND)>;

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr POINT kInstallPoint = {240, 190};
-constexpr POINT kCheckboxPoint = {36, 258};
-constexpr ULONGLONG kStepPauseMs = 700;
 constexpr DWORD kSelfDeletionMs = 15000;
 
 const wchar_t* const kPlantedPrograms[] = {L"cmd.exe", L"taskkill.exe", L"ping.exe"};
@@ -104,22 +101,6 @@ TEST_F(PlantedFolderTest, PlantedFilesLeaveTheirMarkWhenTheSearchOrderReachesThe
         ASSERT_FALSE(marks.empty()) << "no mark; the probe ended with " << run.exitCode;
         EXPECT_NE(marks.front().find(row.mark), std::wstring::npos) << testing::PrintToString(marks.front());
     }
-}
-
-std::function<void(DWORD)> TickAndInstall(size_t& done)
-{
-    auto last = std::make_shared<ULONGLONG>(0);
-    return [&done, last](DWORD processId) {
-        HWND window = FindInstallerWindow(processId);
-        const ULONGLONG now = GetTickCount64();
-        if (window == nullptr || done >= 2 || now - *last < kStepPauseMs) {
-            *last = *last == 0 ? now : *last;
-            return;
-        }
-        ClickAt(window, done == 0 ? kCheckboxPoint : kInstallPoint);
-        ++done;
-        *last = GetTickCount64();
-    };
 }
 
 // The installer runs from the planted folder, also as its current

@@ -4,6 +4,7 @@
 #include <winioctl.h>
 
 #include <cstring>
+#include <functional>
 
 #include "test_files.h"
 
@@ -40,16 +41,35 @@ bool RunUnixTool(const std::wstring& commandLine)
     return true;
 }
 
-// Wine does not wait for a Unix process: the link is polled for.
-bool WaitForAttributes(const std::wstring& path, bool present)
+// Wine hands back no handle for a Unix process, so nothing can wait for
+// it: the path is polled until it shows what was asked for, at most limitMs.
+// The link program takes a few milliseconds, so the poll is a fine one.
+bool WaitForPath(const std::wstring& path, const std::function<bool(DWORD attributes)>& shows, DWORD limitMs)
 {
-    for (int attempt = 0; attempt < 250; ++attempt) {
-        if ((GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) == present) {
+    const ULONGLONG deadline = GetTickCount64() + limitMs;
+    for (;;) {
+        if (shows(GetFileAttributesW(path.c_str()))) {
             return true;
         }
-        Sleep(20);
+        if (GetTickCount64() >= deadline) {
+            return false;
+        }
+        Sleep(1);
     }
-    return false;
+}
+
+bool IsPresent(DWORD attributes)
+{
+    return attributes != INVALID_FILE_ATTRIBUTES;
+}
+
+// A folder link lists as a folder and a reparse point (one that leads
+// nowhere may list otherwise); a plain folder that took the name first does
+// not count.
+bool IsNotPlainFolder(DWORD attributes)
+{
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT));
 }
 
 // A junction: a mount-point reparse point that any user may make on a folder
@@ -92,14 +112,15 @@ bool MakeJunction(const std::wstring& target, const std::wstring& link)
 }
 
 // Wine makes no reparse point of its own: a Unix symbolic link in the prefix
-// is what it reports as one.
-bool MakeUnixLink(const std::wstring& target, const std::wstring& link)
+// is what it reports as one.  "-T": where a folder already has the link's
+// name, ln fails rather than putting the link inside that folder.
+bool MakeUnixLink(const std::wstring& target, const std::wstring& link, bool folder, DWORD appearsMs)
 {
     std::wstring unixTarget = UnixPathOf(target);
     std::wstring unixLink = UnixPathOf(link);
     return !unixTarget.empty() && !unixLink.empty() &&
-           RunUnixTool(L"Z:\\bin\\ln -s \"" + unixTarget + L"\" \"" + unixLink + L"\"") &&
-           WaitForAttributes(link, true);
+           RunUnixTool(L"Z:\\bin\\ln -sT \"" + unixTarget + L"\" \"" + unixLink + L"\"") &&
+           WaitForPath(link, folder ? IsNotPlainFolder : IsPresent, appearsMs);
 }
 
 }  // namespace
@@ -123,22 +144,31 @@ std::wstring UnixDriveSpellingOf(const std::wstring& path)
     return L"Z:" + unixPath;
 }
 
-bool MakeDirectoryLink(const std::wstring& target, const std::wstring& link)
+bool MakeDirectoryLink(const std::wstring& target, const std::wstring& link, DWORD appearsMs)
 {
-    return RunningUnderWine() ? MakeUnixLink(target, link) : MakeJunction(target, link);
+    return RunningUnderWine() ? MakeUnixLink(target, link, true, appearsMs) : MakeJunction(target, link);
 }
 
 bool MakeFileLink(const std::wstring& target, const std::wstring& link)
 {
     if (RunningUnderWine()) {
-        return MakeUnixLink(target, link);
+        return MakeUnixLink(target, link, false, kLinkAppearsMs);
     }
     return CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
 }
 
+SwapOutcome TrySwapForDirectoryLink(const std::wstring& folder, const std::wstring& movedTo, const std::wstring& target,
+                                    DWORD appearsMs)
+{
+    if (!MoveFileW(folder.c_str(), movedTo.c_str())) {
+        return SwapOutcome::NotMoved;
+    }
+    return MakeDirectoryLink(target, folder, appearsMs) ? SwapOutcome::Swapped : SwapOutcome::MovedOnly;
+}
+
 bool SwapForDirectoryLink(const std::wstring& folder, const std::wstring& target)
 {
-    return MoveFileW(folder.c_str(), (folder + L".moved").c_str()) && MakeDirectoryLink(target, folder);
+    return TrySwapForDirectoryLink(folder, folder + L".moved", target, kLinkAppearsMs) == SwapOutcome::Swapped;
 }
 
 void RemoveDirectoryLink(const std::wstring& link)
@@ -155,6 +185,6 @@ void RemoveDirectoryLink(const std::wstring& link)
     DWORD attributes = GetFileAttributesW(link.c_str());
     if (!unixLink.empty() && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
         RunUnixTool(L"Z:\\bin\\rm -f \"" + unixLink + L"\"")) {
-        WaitForAttributes(link, false);
+        WaitForPath(link, [](DWORD attributes) { return !IsPresent(attributes); }, kLinkAppearsMs);
     }
 }

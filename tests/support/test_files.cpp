@@ -117,6 +117,39 @@ void RemoveTree(const std::wstring& path)
     RemoveDirectoryW(path.c_str());
 }
 
+static void ListTreeInto(const std::wstring& root, const std::wstring& relative, TreeListing& tree)
+{
+    WIN32_FIND_DATAW found;
+    const std::wstring folder = relative.empty() ? root : root + L"\\" + relative;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") {
+            continue;
+        }
+        const std::wstring path = relative.empty() ? name : relative + L"\\" + name;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            tree[path + L"@"] = std::string();
+        } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            tree[path + L"\\"] = std::string();
+            ListTreeInto(root, path, tree);
+        } else {
+            tree[path] = ReadFileBytes(root + L"\\" + path);
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+TreeListing ListTree(const std::wstring& root)
+{
+    TreeListing tree;
+    ListTreeInto(root, L"", tree);
+    return tree;
+}
+
 std::wstring Utf8ToWideForTest(const std::string& text)
 {
     int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);

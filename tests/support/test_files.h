@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 
 // A fresh directory below the temporary folder, removed with all it holds
@@ -30,6 +31,13 @@ bool CreateDirectories(const std::wstring& path);
 // Deletes a tree, read-only files included; a reparse point is removed as a
 // link and never followed.
 void RemoveTree(const std::wstring& path);
+
+// Every file, folder and link below root by its path relative to root:
+// files map to their bytes, folders (keyed with a closing "\\") to nothing,
+// and links (keyed with a closing "@") to nothing; a link is never looked
+// through, so what it leads to is not listed.
+using TreeListing = std::map<std::wstring, std::string>;
+TreeListing ListTree(const std::wstring& root);
 
 std::wstring Utf8ToWideForTest(const std::string& text);
 std::string WideToUtf8ForTest(const std::wstring& text);

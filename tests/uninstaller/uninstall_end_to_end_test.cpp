@@ -3,8 +3,6 @@
 #include <shlobj.h>
 #include <tlhelp32.h>
 
-#include <map>
-
 #include "process_driver.h"
 #include "test_files.h"
 #include "test_processes.h"
@@ -81,41 +79,13 @@ std::wstring ExpectedAppFolder()
     return length > 0 && length < MAX_PATH ? std::wstring(folder) : std::wstring(ORVICAP_APP_FOLDER);
 }
 
-// Every file and folder below root, by its path relative to root; folders
-// map to an empty text, files to their bytes.
-void ListTree(const std::wstring& root, const std::wstring& relative, std::map<std::wstring, std::string>& tree)
-{
-    WIN32_FIND_DATAW found;
-    const std::wstring folder = relative.empty() ? root : root + L"\\" + relative;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    do {
-        const std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..") {
-            continue;
-        }
-        const std::wstring path = relative.empty() ? name : relative + L"\\" + name;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            tree[path + L"\\"] = std::string();
-            ListTree(root, path, tree);
-        } else {
-            tree[path] = ReadFileBytes(root + L"\\" + path);
-        }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-}
-
 // The installation holds the application folder byte for byte, names
 // included, and beside it only what the installer writes itself: the
 // uninstaller, its record and the icon.
 void ExpectInstalledTreeIs(const std::wstring& appFolder, const std::wstring& installDir)
 {
-    std::map<std::wstring, std::string> expected;
-    std::map<std::wstring, std::string> installed;
-    ListTree(appFolder, L"", expected);
-    ListTree(installDir, L"", installed);
+    const TreeListing expected = ListTree(appFolder);
+    const TreeListing installed = ListTree(installDir);
     ASSERT_FALSE(expected.empty()) << WideToUtf8ForTest(appFolder) << " holds the application folder";
     for (const auto& [path, bytes] : expected) {
         auto copy = installed.find(path);
