@@ -207,6 +207,11 @@ EntryCheck OpenOwnedRoot(const std::wstring& path, DWORD access, DWORD share, Sc
     return finalPath.empty() ? EntryCheck::Missing : EntryCheck::Owned;
 }
 
+EntryCheck HoldRootFolder(const std::wstring& path, HeldFolder& folder)
+{
+    return OpenOwnedRoot(path, kHoldFolderAccess, kHoldShare, folder.hold, folder.finalPath);
+}
+
 EntryCheck CreateOwnedFolder(const std::wstring& finalPath, ScopedFileHandle& folder)
 {
     HeldFolder parent;

@@ -71,6 +71,10 @@ struct HeldFolder {
     ScopedFileHandle hold;
 };
 
+// Holds the folder a piece of work starts from, spelled as its caller
+// spells it, as OpenOwnedRoot judges it.
+EntryCheck HoldRootFolder(const std::wstring& path, HeldFolder& folder);
+
 // Creates the folder at a final path, or opens the one there, held as
 // kHoldFolderAccess/kHoldShare.  Owned only for a plain folder at that path;
 // nothing is created unless the folder above is a plain folder at its own

@@ -15,7 +15,28 @@ bool WriteAllBytes(HANDLE file, const void* data, size_t size)
     return true;
 }
 
-HANDLE CreateFileForWriting(const wchar_t* path)
+namespace {
+
+constexpr DWORD kWriteFileAccess = GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES;
+
+// Hidden and system files are not replaced, as CreateFileW refuses to
+// replace them with normal attributes.
+bool MayBeReplaced(HANDLE file)
 {
-    return CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    FILE_BASIC_INFO basic{};
+    return GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof(basic)) &&
+           !(basic.FileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+}
+
+}  // namespace
+
+bool CreateFileForWritingIn(const HeldFolder& folder, const std::wstring& name, ScopedFileHandle& file)
+{
+    // The file is cut to nothing only once it is known to be ours.
+    if (CreateOwnedFileIn(folder, name, kWriteFileAccess, 0, file) == EntryCheck::Owned && MayBeReplaced(file.handle) &&
+        SetEndOfFile(file.handle)) {
+        return true;
+    }
+    file.reset(INVALID_HANDLE_VALUE);
+    return false;
 }

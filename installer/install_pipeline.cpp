@@ -29,27 +29,17 @@ bool FindRcData(WORD resourceId, ResourceBytes& bytes)
     return bytes.data != nullptr && bytes.size != 0;
 }
 
-bool WriteBytesToNewFile(const ResourceBytes& bytes, const std::wstring& targetPath)
+bool WriteBytesToNewFile(const ResourceBytes& bytes, const HeldFolder& folder, const std::wstring& name)
 {
-    HANDLE file = CreateFileForWriting(targetPath.c_str());
-    if (file == INVALID_HANDLE_VALUE) {
+    ScopedFileHandle file;
+    if (!CreateFileForWritingIn(folder, name, file)) {
         return false;
     }
-    bool written = WriteAllBytes(file, bytes.data, bytes.size);
-    CloseHandle(file);
+    const bool written = WriteAllBytes(file.handle, bytes.data, bytes.size);
     if (!written) {
-        DeleteFileW(targetPath.c_str());
+        DeleteOwnedEntry(file.handle);  // goes when the handle closes
     }
     return written;
-}
-
-// uninstall.exe gets its parent directory ensured first, unlike the other resources.
-void WriteUninstaller(const std::wstring& targetPath)
-{
-    ResourceBytes bytes;
-    if (FindRcData(kUninstallerResourceId, bytes) && EnsureParentDirectory(targetPath)) {
-        WriteBytesToNewFile(bytes, targetPath);  // a locked old uninstaller simply stays
-    }
 }
 
 void Repaint(HWND window)
@@ -65,14 +55,17 @@ bool FailInstall(InstallerState& state, const wchar_t* message)
     return false;
 }
 
-// What an installation writes beside the application; none of it can fail the run.
-void WriteInstallationFiles(const std::wstring& installDir, const InstallerState& state)
+// What an installation writes beside the application, into the install
+// directory as held since before the extraction, so that no link put in its
+// place or above it meanwhile can carry these files elsewhere; none of it can
+// fail the run (a locked old uninstaller simply stays).
+void WriteInstallationFiles(const HeldFolder& installFolder, const InstallerState& state)
 {
-    WriteUninstaller(installDir + L"\\" + kUninstallerFileName);
-    WriteInstallRecord(installDir);
-    WriteResourceToFile(kIconFileResourceId, installDir + L"\\" + kIconFileName);
-    RegisterUninstallEntry(installDir, state);
-    CreateDesktopShortcut(installDir);
+    WriteResourceToFile(kUninstallerResourceId, installFolder, kUninstallerFileName);
+    WriteInstallRecord(installFolder);
+    WriteResourceToFile(kIconFileResourceId, installFolder, kIconFileName);
+    RegisterUninstallEntry(state.installDir, state);
+    CreateDesktopShortcut(state.installDir);
 }
 
 }  // namespace
@@ -91,12 +84,16 @@ bool RunInstall(HWND window, InstallerState& state)
         SHCreateDirectoryExW(nullptr, state.installDir.c_str(), nullptr) != ERROR_SUCCESS) {
         return FailInstall(state, kCannotCreateInstallDirMessage);
     }
-    if (!ExtractPayload(payload, state.installDir, ProgressTarget{window, &state})) {
+    // An install directory that is itself a link is refused whole, as the
+    // extraction refuses it.
+    HeldFolder installFolder;
+    if (HoldRootFolder(state.installDir, installFolder) != EntryCheck::Owned ||
+        !ExtractPayload(payload, state.installDir, ProgressTarget{window, &state})) {
         return FailInstall(state, kExtractionFailedMessage);
     }
     state.progress = 100;
     Repaint(window);
-    WriteInstallationFiles(state.installDir, state);
+    WriteInstallationFiles(installFolder, state);
     state.installing = false;
     return true;
 }
@@ -121,10 +118,10 @@ bool StopApplication()
     return true;
 }
 
-bool WriteResourceToFile(WORD resourceId, const std::wstring& targetPath)
+bool WriteResourceToFile(WORD resourceId, const HeldFolder& folder, const std::wstring& name)
 {
     ResourceBytes bytes;
-    return FindRcData(resourceId, bytes) && WriteBytesToNewFile(bytes, targetPath);
+    return FindRcData(resourceId, bytes) && WriteBytesToNewFile(bytes, folder, name);
 }
 
 bool CreateDesktopShortcut(const std::wstring& installDir)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "installer_state.h"
+#include "owned_entry.h"
 
 // The whole installation into state.installDir: stop the application, unpack
 // the payload, then write uninstall.exe, uninstall.ini, app.ico, the
@@ -16,8 +17,9 @@ bool RunInstall(HWND window, InstallerState& state);
 // its child processes), waiting at most five seconds.  Always true.
 bool StopApplication();
 
-// Writes one RT_RCDATA resource of the running program into a new file.
-bool WriteResourceToFile(WORD resourceId, const std::wstring& targetPath);
+// Writes one RT_RCDATA resource of the running program into the file of that
+// name in a held folder, made as CreateFileForWritingIn makes it.
+bool WriteResourceToFile(WORD resourceId, const HeldFolder& folder, const std::wstring& name);
 
 // "维洛录屏.lnk" on the desktop, pointing at the main program.
 bool CreateDesktopShortcut(const std::wstring& installDir);

@@ -14,20 +14,19 @@ void WriteRecordLine(HANDLE file, const char* key, const std::wstring& value)
     WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);  // best effort
 }
 
-void WriteInstallRecord(const std::wstring& installDir)
+void WriteInstallRecord(const HeldFolder& installFolder)
 {
-    HANDLE file = CreateFileForWriting((installDir + L"\\" + kInstallRecordFileName).c_str());
-    if (file == INVALID_HANDLE_VALUE) {
+    ScopedFileHandle file;
+    if (!CreateFileForWritingIn(installFolder, kInstallRecordFileName, file)) {
         return;
     }
     static const char kByteOrderMark[] = "\xEF\xBB\xBF";
     DWORD written = 0;
-    WriteFile(file, kByteOrderMark, 3, &written, nullptr);
-    WriteRecordLine(file, "Name", kProductId);
-    WriteRecordLine(file, "Subtitle", kDisplayName);
-    WriteRecordLine(file, "ArpSubkey", kProductId);
-    WriteRecordLine(file, "MainExe", kMainProgramName);
-    CloseHandle(file);
+    WriteFile(file.handle, kByteOrderMark, 3, &written, nullptr);
+    WriteRecordLine(file.handle, "Name", kProductId);
+    WriteRecordLine(file.handle, "Subtitle", kDisplayName);
+    WriteRecordLine(file.handle, "ArpSubkey", kProductId);
+    WriteRecordLine(file.handle, "MainExe", kMainProgramName);
 }
 
 namespace {

@@ -5,11 +5,12 @@
 #include <string>
 
 #include "installer_state.h"
+#include "owned_entry.h"
 
-// Writes installDir\uninstall.ini: a UTF-8 byte-order mark and the lines
-// Name, Subtitle, ArpSubkey and MainExe, each ended by CR LF.  Best effort:
-// a file that cannot be created is skipped silently.
-void WriteInstallRecord(const std::wstring& installDir);
+// Writes uninstall.ini in the held install directory: a UTF-8 byte-order
+// mark and the lines Name, Subtitle, ArpSubkey and MainExe, each ended by
+// CR LF.  Best effort: a file that cannot be created is skipped silently.
+void WriteInstallRecord(const HeldFolder& installFolder);
 
 // Writes "key=value\r\n" (value in UTF-8) with one WriteFile call.
 void WriteRecordLine(HANDLE file, const char* key, const std::wstring& value);

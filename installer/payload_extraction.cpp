@@ -17,9 +17,6 @@
 namespace {
 
 constexpr size_t kEndOfCentralDirectorySize = 22;
-// Written without sharing, as every file of the installation is; deleted
-// through the same handle when its data turns out wrong.
-constexpr DWORD kWriteFileAccess = GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES;
 
 bool CreateDirectoryTree(const std::wstring& path)
 {
@@ -189,8 +186,7 @@ bool ExtractEntries(mz_zip_archive* zip, const std::wstring& installDir, const P
     run.topFolder = FindTopFolder(zip);
     run.target = target;
     // An install directory that is itself a link is refused whole.
-    if (OpenOwnedRoot(installDir, kHoldFolderAccess, kHoldShare, run.baseFolder.hold, run.baseFolder.finalPath) !=
-        EntryCheck::Owned) {
+    if (HoldRootFolder(installDir, run.baseFolder) != EntryCheck::Owned) {
         return false;
     }
     for (mz_uint i = 0; i < run.count; ++i) {
@@ -290,23 +286,13 @@ bool ExtractEntryToFile(mz_zip_archive* zip, unsigned int index, const std::wstr
     const size_t separator = targetPath.find_last_of(L'\\');
     HeldFolder folder;
     if (separator == std::wstring::npos ||
-        OpenOwnedRoot(targetPath.substr(0, separator), kHoldFolderAccess, kHoldShare, folder.hold, folder.finalPath) !=
-            EntryCheck::Owned) {
+        HoldRootFolder(targetPath.substr(0, separator), folder) != EntryCheck::Owned) {
         return false;
     }
     return WriteEntryFile(zip, index, folder, targetPath.substr(separator + 1));
 }
 
 namespace {
-
-// Hidden and system files are not replaced, as CreateFileW refuses to
-// replace them with normal attributes.
-bool MayBeReplaced(HANDLE file)
-{
-    FILE_BASIC_INFO basic{};
-    return GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof(basic)) &&
-           !(basic.FileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
-}
 
 // The file is made, or the one there opened, only where no link leads away
 // (see owned_entry.h); it is cut to nothing only once that is known.
@@ -317,8 +303,7 @@ bool WriteEntryFile(mz_zip_archive* zip, unsigned int index, const HeldFolder& f
         return false;
     }
     ScopedFileHandle file;
-    if (CreateOwnedFileIn(folder, name, kWriteFileAccess, 0, file) != EntryCheck::Owned || !MayBeReplaced(file.handle) ||
-        !SetEndOfFile(file.handle)) {
+    if (!CreateFileForWritingIn(folder, name, file)) {
         mz_zip_reader_extract_iter_free(iterator);
         return false;
     }
@@ -376,18 +361,4 @@ std::wstring FullPathOf(const std::wstring& path)
         return path;
     }
     return length < MAX_PATH ? std::wstring(buffer) : std::wstring();
-}
-
-bool EnsureParentDirectory(const std::wstring& filePath)
-{
-    // A cut-off path would name some other directory.
-    if (filePath.size() >= MAX_PATH) {
-        return false;
-    }
-    wchar_t directory[MAX_PATH] = {};
-    wcsncpy_s(directory, MAX_PATH, filePath.c_str(), _TRUNCATE);
-    if (!PathRemoveFileSpecW(directory)) {
-        return false;
-    }
-    return EnsureDirectory(directory);
 }

@@ -59,5 +59,3 @@ std::wstring NormalizeEntryName(const std::string& storedName);
 // MAX_PATH, the path itself when it cannot be resolved.
 std::wstring FullPathOf(const std::wstring& path);
 
-// Makes sure the directory that would hold the file exists.
-bool EnsureParentDirectory(const std::wstring& filePath);

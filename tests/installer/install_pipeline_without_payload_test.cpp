@@ -17,7 +17,9 @@ TEST(InstallPipelineWithoutPayload, MissingPayloadReportsADamagedPackage)
     EXPECT_EQ(progressWindow.state.statusText, L"安装包损坏，请重新下载。");
     EXPECT_FALSE(progressWindow.state.installing);
     EXPECT_FALSE(DirectoryExists(progressWindow.state.installDir));
-    EXPECT_FALSE(WriteResourceToFile(102, temp / L"uninstall.exe"));
+    HeldFolder folder;
+    ASSERT_EQ(HoldRootFolder(temp.path, folder), EntryCheck::Owned);
+    EXPECT_FALSE(WriteResourceToFile(102, folder, L"uninstall.exe"));
     EXPECT_FALSE(FileExists(temp / L"uninstall.exe")) << "a missing resource creates no file";
 }
 

@@ -7,22 +7,33 @@
 
 namespace {
 
+// The install directory as the installation holds it while writing.
+struct HeldInstallDir {
+    ScopedTempDir temp;
+    HeldFolder folder;
+    HeldInstallDir() { EXPECT_EQ(HoldRootFolder(temp.path, folder), EntryCheck::Owned); }
+};
+
 TEST(InstallRecord, FileHoldsTheMarkAndFourLinesEndedByCrLf)
 {
-    ScopedTempDir temp;
-    WriteInstallRecord(temp.path);
-    EXPECT_EQ(ReadFileBytes(temp / L"uninstall.ini"), kExpectedInstallRecord);
+    HeldInstallDir dir;
+    WriteInstallRecord(dir.folder);
+    EXPECT_EQ(ReadFileBytes(dir.temp / L"uninstall.ini"), kExpectedInstallRecord);
 }
 
-TEST(InstallRecord, ExistingRecordIsReplacedAndAMissingDirectoryIsSkipped)
+TEST(InstallRecord, ExistingRecordIsReplacedAndOneThatCannotBeWrittenIsSkipped)
 {
-    ScopedTempDir temp;
-    ASSERT_TRUE(WriteFileBytes(temp / L"uninstall.ini", std::string(500, 'x')));
-    WriteInstallRecord(temp.path);
-    EXPECT_EQ(ReadFileBytes(temp / L"uninstall.ini"), kExpectedInstallRecord);
+    HeldInstallDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.temp / L"uninstall.ini", std::string(500, 'x')));
+    WriteInstallRecord(dir.folder);
+    EXPECT_EQ(ReadFileBytes(dir.temp / L"uninstall.ini"), kExpectedInstallRecord);
 
-    WriteInstallRecord(temp / L"absent");
-    EXPECT_FALSE(FileExists(temp / L"absent\\uninstall.ini"));
+    ASSERT_TRUE(WriteFileBytes(dir.temp / L"uninstall.ini", "held"));
+    HANDLE held = CreateFileW((dir.temp / L"uninstall.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    WriteInstallRecord(dir.folder);
+    CloseHandle(held);
+    EXPECT_EQ(ReadFileBytes(dir.temp / L"uninstall.ini"), "held");
 }
 
 TEST(UninstallEntry, EightValuesInThe32BitViewOnly)

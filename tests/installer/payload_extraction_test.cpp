@@ -269,9 +269,6 @@ TEST_F(ExtractionTest, EntryNamesAreDecodedAndResolvedUpToMaxPath)
         const bool fits = target.size() < MAX_PATH;
         EXPECT_EQ(FullPathOf(target), fits ? target : L"");
         EXPECT_EQ(FullPathOf(installDir + L"\\sub\\..\\" + normalized), fits ? target : L"");
-        const std::wstring folder = target.substr(0, target.rfind(L'\\'));
-        EXPECT_EQ(EnsureParentDirectory(target), fits);
-        EXPECT_EQ(DirectoryExists(folder), fits) << "a path past the limit creates nothing";
     }
 }
 
