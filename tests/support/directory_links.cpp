@@ -25,20 +25,19 @@ std::wstring UnixPathOf(const std::wstring& path)
     return wide;
 }
 
-// Wine starts a Unix program named by its Z: path directly.
+// Wine starts a Unix program named by its Z: path directly.  What it hands
+// back for one is no process: the handles it leaves in the process
+// information are whatever lay on its stack (seen as ASCII text), so closing
+// them would close some other handle of this program, one that may be in
+// use.  They are left alone, and the caller polls for the program's effect.
 bool RunUnixTool(const std::wstring& commandLine)
 {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
     std::wstring writable = commandLine;
-    if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        return false;
-    }
-    WaitForSingleObject(process.hProcess, 5000);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    return true;
+    return CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process) != 0;
 }
 
 // Wine hands back no handle for a Unix process, so nothing can wait for
