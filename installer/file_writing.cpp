@@ -28,13 +28,25 @@ bool MayBeReplaced(HANDLE file)
            !(basic.FileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
 }
 
+// Cuts an existing file to nothing.  A file just made is empty already, and
+// asking the file system to cut it costs a round trip per file.
+bool Empty(HANDLE file)
+{
+    FILE_STANDARD_INFO standard{};
+    if (GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof(standard)) &&
+        standard.EndOfFile.QuadPart == 0) {
+        return true;
+    }
+    return SetEndOfFile(file) != 0;
+}
+
 }  // namespace
 
 bool CreateFileForWritingIn(const HeldFolder& folder, const std::wstring& name, ScopedFileHandle& file)
 {
     // The file is cut to nothing only once it is known to be ours.
     if (CreateOwnedFileIn(folder, name, kWriteFileAccess, 0, file) == EntryCheck::Owned && MayBeReplaced(file.handle) &&
-        SetEndOfFile(file.handle)) {
+        Empty(file.handle)) {
         return true;
     }
     file.reset(INVALID_HANDLE_VALUE);
