@@ -120,9 +120,13 @@ TEST_F(OwnedEntryTest, FolderIsCreatedOrOpenedOnlyAsAPlainFolder)
 TEST_F(OwnedEntryTest, EntryMadeInAHeldFolderTakesOneNameOnly)
 {
     ASSERT_TRUE(MakeDirectoryLink(outside, tree + L"\\link"));
+    ASSERT_TRUE(CreateDirectories(tree + L"\\sub\\deeper"));
     HeldFolder sub;
     ASSERT_EQ(CreateOwnedFolderIn(HeldFolder{treeFinal, {}}, L"sub", sub), EntryCheck::Owned);
-    const wchar_t* const walkingNames[] = {L"", L".", L"..", L"..\\outside", L"..\\link", L"../link", L"x\\y"};
+    // "deeper" is a plain folder of the tree, but not the held one: what is
+    // made there would be made in a folder nobody holds.
+    const wchar_t* const walkingNames[] = {L"",          L".",         L"..",       L"..\\outside",
+                                           L"..\\link", L"../link", L"deeper\\made", L"deeper/made"};
     for (const wchar_t* name : walkingNames) {
         SCOPED_TRACE(testing::Message() << "name \"" << WideToUtf8ForTest(name) << "\"");
         ScopedFileHandle file;
@@ -137,7 +141,7 @@ TEST_F(OwnedEntryTest, EntryMadeInAHeldFolderTakesOneNameOnly)
     int outsideEntries = 0;
     ForEachListedEntry(outside, [&](const std::wstring&, const WIN32_FIND_DATAW&) { return ++outsideEntries > 0; });
     EXPECT_EQ(outsideEntries, 1) << "nothing is made outside";
-    EXPECT_FALSE(FileExists(temp / L"x"));
+    EXPECT_FALSE(FileExists(tree + L"\\sub\\deeper\\made")) << "nothing is made below the held folder";
 }
 
 TEST_F(OwnedEntryTest, ReadOnlyFileIsDeletedThroughItsHandle)
