@@ -64,9 +64,17 @@ bool HasOtherNames(HANDLE file)
            standard.NumberOfLinks > 1;
 }
 
+// Opens the folder at a final path held (not to be renamed away); Owned only
+// for a plain folder there.
+EntryCheck HoldOwnedFolder(const std::wstring& finalPath, ScopedFileHandle& folder)
+{
+    const EntryCheck check = OpenOwnedEntry(finalPath, kHoldFolderAccess, kHoldShare, folder);
+    return check == EntryCheck::Owned && !IsFolder(folder.handle) ? EntryCheck::Elsewhere : check;
+}
+
 // Opens the folder that is to hold finalPath, confirmed a plain folder at its
-// own final path and held (not to be renamed away) while something is made
-// in it: nothing is created in a folder that has not been judged.
+// own final path and held while something is made in it: nothing is created
+// in a folder that has not been judged.
 bool HoldParent(const std::wstring& finalPath, HeldFolder& parent)
 {
     const size_t separator = finalPath.find_last_of(L'\\');
@@ -74,8 +82,7 @@ bool HoldParent(const std::wstring& finalPath, HeldFolder& parent)
         return false;
     }
     parent.finalPath = finalPath.substr(0, separator);
-    return OpenOwnedEntry(parent.finalPath, kHoldFolderAccess, kHoldShare, parent.hold) == EntryCheck::Owned &&
-           IsFolder(parent.hold.handle);
+    return HoldOwnedFolder(parent.finalPath, parent.hold) == EntryCheck::Owned;
 }
 
 // The name an entry is made under in its folder: one plain component, so
@@ -91,10 +98,7 @@ EntryCheck CreateFolderAt(const std::wstring& finalPath, ScopedFileHandle& folde
     // Creating fails where anything, a link included, already has the name;
     // what is there is then judged as it is.
     const bool created = CreateDirectoryW(finalPath.c_str(), nullptr) != 0;
-    EntryCheck check = OpenOwnedEntry(finalPath, kHoldFolderAccess, kHoldShare, folder);
-    if (check == EntryCheck::Owned && !IsFolder(folder.handle)) {
-        check = EntryCheck::Elsewhere;
-    }
+    const EntryCheck check = HoldOwnedFolder(finalPath, folder);
     // Made through a folder swapped after the parent was judged: the empty
     // folder this call made goes again.
     if (created && check != EntryCheck::Owned) {

@@ -30,7 +30,7 @@ bool MayBeReplaced(HANDLE file)
 
 // Cuts an existing file to nothing.  A file just made is empty already, and
 // asking the file system to cut it costs a round trip per file.
-bool Empty(HANDLE file)
+bool CutToNothing(HANDLE file)
 {
     FILE_STANDARD_INFO standard{};
     if (GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof(standard)) &&
@@ -46,7 +46,7 @@ bool CreateFileForWritingIn(const HeldFolder& folder, const std::wstring& name, 
 {
     // The file is cut to nothing only once it is known to be ours.
     if (CreateOwnedFileIn(folder, name, kWriteFileAccess, 0, file) == EntryCheck::Owned && MayBeReplaced(file.handle) &&
-        Empty(file.handle)) {
+        CutToNothing(file.handle)) {
         return true;
     }
     file.reset(INVALID_HANDLE_VALUE);
