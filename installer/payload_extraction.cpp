@@ -12,7 +12,6 @@
 #include "message_pump.h"
 #include "miniz.h"
 #include "owned_entry.h"
-#include "text_encoding.h"
 
 namespace {
 
@@ -151,6 +150,9 @@ bool ExtractEntry(ExtractionRun& run, mz_uint index)
     std::wstring relative = RelativeEntryPath(stat.m_filename, run.topFolder);
     if (relative.empty()) {
         return true;
+    }
+    if (!HasOnlyAcceptedNames(relative)) {
+        return false;
     }
     std::wstring targetPath = run.installDir + L"\\" + relative;
     const std::wstring fullTarget = FullPathOf(targetPath);
@@ -338,19 +340,6 @@ bool ReportProgress(int percent, const ProgressTarget& target)
         DispatchMessageW(&message);
     }
     return true;
-}
-
-std::wstring NormalizeEntryName(const std::string& storedName)
-{
-    std::wstring name = Utf8ToWide(storedName);
-    for (wchar_t& c : name) {
-        if (c == L'/') {
-            c = L'\\';
-        }
-    }
-    size_t leading = name.find_first_not_of(L"\\.");
-    name.erase(0, leading == std::wstring::npos ? name.size() : leading);
-    return name;
 }
 
 std::wstring FullPathOf(const std::wstring& path)

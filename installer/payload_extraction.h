@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "entry_names.h"
 #include "installer_state.h"
 
 struct mz_zip_archive;
@@ -50,10 +51,6 @@ bool ExtractEntryToFile(mz_zip_archive* zip, unsigned int index, const std::wstr
 // Stores the percentage, repaints the window at once and drains the queue;
 // false when a quit request was met (it is consumed, the rest stays queued).
 bool ReportProgress(int percent, const ProgressTarget& target);
-
-// A stored entry name as a relative Windows path: UTF-8 (or ANSI) decoded,
-// "/" turned into "\", and leading "\" and "." characters removed.
-std::wstring NormalizeEntryName(const std::string& storedName);
 
 // The absolute, normalised form of a path; empty when it does not fit in
 // MAX_PATH, the path itself when it cannot be resolved.
