@@ -22,6 +22,17 @@ struct ScopedHandle {
     }
     ScopedHandle(const ScopedHandle&) = delete;
     ScopedHandle& operator=(const ScopedHandle&) = delete;
+    // Moving hands the handle on, so that records holding one can live in a
+    // growing list.
+    ScopedHandle(ScopedHandle&& other) noexcept : handle(other.handle) { other.handle = Kind::None(); }
+    ScopedHandle& operator=(ScopedHandle&& other) noexcept
+    {
+        if (this != &other) {
+            reset(other.handle);
+            other.handle = Kind::None();
+        }
+        return *this;
+    }
 
     bool valid() const { return handle != Kind::None(); }
 };

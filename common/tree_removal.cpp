@@ -47,39 +47,89 @@ void DeleteHeldFolder(ScopedFileHandle& folder, const std::wstring& finalPath)
     }
 }
 
-// The folder is held (no renaming by others) while what lies in it goes, and
-// is then deleted, which fails while it is not empty.  Where another program
-// has it open for deletion, it cannot be held; its contents still go, each
-// judged by its own handle.
+// One entry of a folder as its listing named it.
+struct ListedName {
+    std::wstring name;
+    bool isDirectory = false;
+};
+
+std::vector<ListedName> ListNames(const std::wstring& folder)
+{
+    std::vector<ListedName> names;
+    ForEachListedEntry(folder, [&](const std::wstring& name, const WIN32_FIND_DATAW& found) {
+        names.push_back(ListedName{name, IsDirectory(found.dwFileAttributes)});
+        return true;
+    });
+    return names;
+}
+
+// A folder of the bottom-up removal on its way down: held, with what its
+// listing named still to be removed.
+struct FolderToEmpty {
+    std::wstring spelled;
+    std::wstring finalPath;
+    ScopedFileHandle hold;
+    std::vector<ListedName> entries;
+    size_t next = 0;
+};
+
+// Holds the folder (no renaming by others) for as long as what lies in it
+// goes.  Where another program has it open for deletion, it cannot be held;
+// its contents still go, each judged by its own handle.  False when there is
+// nothing to empty: a link (removed as the link) or no plain folder.
+bool StartEmptying(FolderToEmpty& folder)
+{
+    EntryCheck check = OpenOwnedEntry(folder.finalPath, kHoldFolderAccess, kHoldShare, folder.hold);
+    if (check == EntryCheck::Missing) {
+        check = OpenOwnedEntry(folder.finalPath, kHoldFolderAccess, kShareAll, folder.hold);
+    }
+    if (check == EntryCheck::Link) {
+        folder.hold.reset(INVALID_HANDLE_VALUE);  // its sharing would refuse the deleting open
+        DeleteEntryAt(folder.finalPath);
+        return false;
+    }
+    if (check != EntryCheck::Owned || !IsFolder(folder.hold.handle)) {
+        return false;
+    }
+    folder.entries = ListNames(folder.finalPath);
+    return true;
+}
+
+// Removes the folder and everything below it, deepest first; each folder is
+// deleted once emptied, which fails while something stays inside.  The walk
+// keeps its folders in a list rather than on the stack, so no depth of tree
+// can exhaust the stack; below the longest path the system opens (32,767
+// characters), folders cannot be opened and stay, with what holds them.
 void RemoveFolderBottomUp(const std::wstring& spelled, const std::wstring& finalPath,
                           const std::wstring& excludedPath)
 {
-    ScopedFileHandle folder;
-    EntryCheck check = OpenOwnedEntry(finalPath, kHoldFolderAccess, kHoldShare, folder);
-    if (check == EntryCheck::Missing) {
-        check = OpenOwnedEntry(finalPath, kHoldFolderAccess, kShareAll, folder);
-    }
-    if (check == EntryCheck::Link) {
-        folder.reset(INVALID_HANDLE_VALUE);  // its sharing would refuse the deleting open
-        DeleteEntryAt(finalPath);
+    std::vector<FolderToEmpty> path;
+    path.push_back(FolderToEmpty{spelled, finalPath, {}, {}, 0});
+    if (!StartEmptying(path.back())) {
         return;
     }
-    if (check != EntryCheck::Owned || !IsFolder(folder.handle)) {
-        return;
-    }
-    ForEachListedEntry(finalPath, [&](const std::wstring& name, const WIN32_FIND_DATAW& found) {
-        const std::wstring spelledChild = spelled + L"\\" + name;
+    while (!path.empty()) {
+        FolderToEmpty& folder = path.back();
+        if (folder.next == folder.entries.size()) {
+            DeleteHeldFolder(folder.hold, folder.finalPath);
+            path.pop_back();
+            continue;
+        }
+        const ListedName entry = folder.entries[folder.next++];
+        const std::wstring spelledChild = folder.spelled + L"\\" + entry.name;
+        const std::wstring childFinalPath = folder.finalPath + L"\\" + entry.name;
         if (SamePath(spelledChild, excludedPath)) {
-            return true;
+            continue;
         }
-        if (IsDirectory(found.dwFileAttributes)) {
-            RemoveFolderBottomUp(spelledChild, finalPath + L"\\" + name, excludedPath);
-        } else {
-            DeleteEntryAt(finalPath + L"\\" + name);
+        if (!entry.isDirectory) {
+            DeleteEntryAt(childFinalPath);
+            continue;
         }
-        return true;
-    });
-    DeleteHeldFolder(folder, finalPath);
+        path.push_back(FolderToEmpty{spelledChild, childFinalPath, {}, {}, 0});
+        if (!StartEmptying(path.back())) {
+            path.pop_back();
+        }
+    }
 }
 
 // The final path of a listed entry: where it lies below the root's final
@@ -110,26 +160,60 @@ EntryCheck OpenRemovalRoot(const std::wstring& directory, RemovalRoot& root)
     return check;
 }
 
+namespace {
+
+// A folder of the listing on its way down, with its entries still to visit.
+struct FolderToList {
+    std::wstring path;
+    std::vector<WIN32_FIND_DATAW> entries;
+    size_t next = 0;
+};
+
+FolderToList ListFolder(const std::wstring& path)
+{
+    FolderToList folder{path, {}, 0};
+    ForEachListedEntry(path, [&](const std::wstring&, const WIN32_FIND_DATAW& found) {
+        folder.entries.push_back(found);
+        return true;
+    });
+    return folder;
+}
+
+FileEntry ListedFileEntry(const std::wstring& path, const WIN32_FIND_DATAW& found)
+{
+    unsigned long long size = IsDirectory(found.dwFileAttributes)
+                                  ? 0
+                                  : (static_cast<unsigned long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+    return FileEntry{path, size, found.dwFileAttributes};
+}
+
+}  // namespace
+
+// Depth first in listing order, with the folders on the way down kept in a
+// list rather than on the stack, so that no depth of tree can exhaust it.
 void CollectFiles(const std::wstring& directory, const std::wstring& excludedPath, std::vector<FileEntry>& files)
 {
-    ForEachListedEntry(directory, [&](const std::wstring& name, const WIN32_FIND_DATAW& found) {
-        const std::wstring path = directory + L"\\" + name;
-        if (SamePath(path, excludedPath)) {
-            return true;
+    std::vector<FolderToList> path;
+    path.push_back(ListFolder(directory));
+    while (!path.empty()) {
+        FolderToList& folder = path.back();
+        if (folder.next == folder.entries.size()) {
+            path.pop_back();
+            continue;
+        }
+        const WIN32_FIND_DATAW& found = folder.entries[folder.next++];
+        const std::wstring child = folder.path + L"\\" + found.cFileName;
+        if (SamePath(child, excludedPath)) {
+            continue;
         }
         // A junction or directory link may lead out of the tree: it is
         // listed itself, never descended into.
         if (IsDirectory(found.dwFileAttributes) && !IsReparsePoint(found.dwFileAttributes)) {
-            CollectFiles(path, excludedPath, files);
-            return true;
+            path.push_back(ListFolder(child));  // invalidates folder
+            continue;
         }
-        unsigned long long size = IsDirectory(found.dwFileAttributes)
-                                      ? 0
-                                      : (static_cast<unsigned long long>(found.nFileSizeHigh) << 32) |
-                                            found.nFileSizeLow;
-        files.push_back(FileEntry{path, size, found.dwFileAttributes});
-        return true;
-    });
+        files.push_back(ListedFileEntry(child, found));
+    }
 }
 
 void DeleteTreeEntry(const RemovalRoot& root, const FileEntry& entry)
