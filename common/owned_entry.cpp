@@ -18,6 +18,95 @@ BeforeActHook& Hook()
     return hook;
 }
 
+bool& DosFormRefused()
+{
+    static bool refused = false;
+    return refused;
+}
+
+// The handle's path in the form flags ask for; empty when the system cannot
+// give it.  One call answers for every path that fits the first buffer, as
+// nearly all do; each call is a round trip to the file system.
+std::wstring QueryFinalPath(HANDLE entry, DWORD flags)
+{
+    std::wstring path(kFirstFinalPathBuffer, L'\0');
+    DWORD needed = GetFinalPathNameByHandleW(entry, path.data(), kFirstFinalPathBuffer, flags);
+    if (needed >= kFirstFinalPathBuffer) {
+        path.assign(needed, L'\0');
+        const DWORD written = GetFinalPathNameByHandleW(entry, path.data(), needed, flags);
+        needed = written < needed ? written : 0;
+    }
+    path.resize(needed);
+    return path;
+}
+
+// The handle's path below the device it lies on ("\Device\HarddiskVolume3\dir").
+std::wstring NtFinalPathOf(HANDLE entry)
+{
+    return QueryFinalPath(entry, FILE_NAME_NORMALIZED | VOLUME_NAME_NT);
+}
+
+constexpr wchar_t kLongPathPrefix[] = L"\\\\?\\";
+constexpr wchar_t kLongUncPrefix[] = L"\\\\?\\UNC\\";
+constexpr wchar_t kUncDevice[] = L"\\Device\\Mup\\";
+
+bool StartsWith(const std::wstring& text, const wchar_t* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+// A final path in the drive-letter form ("\\?\R:\dir", "\\?\UNC\host\share")
+// turned into the form below its device, as the system names that drive;
+// empty when it cannot be.
+std::wstring NtFormOf(const std::wstring& finalPath)
+{
+    if (StartsWith(finalPath, kLongUncPrefix)) {
+        return kUncDevice + finalPath.substr(wcslen(kLongUncPrefix));
+    }
+    const size_t driveEnd = wcslen(kLongPathPrefix) + 2;
+    if (!StartsWith(finalPath, kLongPathPrefix) || finalPath.size() < driveEnd || finalPath[driveEnd - 1] != L':') {
+        return {};
+    }
+    const std::wstring drive = finalPath.substr(driveEnd - 2, 2);
+    wchar_t device[MAX_PATH] = {};
+    if (QueryDosDeviceW(drive.c_str(), device, MAX_PATH) == 0) {
+        return {};
+    }
+    return device + finalPath.substr(driveEnd);
+}
+
+// The path with every short (8.3) name spelled out, as final paths spell
+// them; the path itself when the system cannot say.
+std::wstring WithLongNames(const std::wstring& path)
+{
+    const DWORD needed = GetLongPathNameW(path.c_str(), nullptr, 0);
+    if (needed == 0) {
+        return path;
+    }
+    std::wstring longPath(needed, L'\0');
+    const DWORD written = GetLongPathNameW(path.c_str(), longPath.data(), needed);
+    if (written == 0 || written >= needed) {
+        return path;
+    }
+    longPath.resize(written);
+    return longPath;
+}
+
+// The path a root was opened at, in the drive-letter form of final paths:
+// where the system cannot give a handle's path in that form, this is what
+// its entries are opened and judged under.
+std::wstring LongFormOf(const std::wstring& fullPath)
+{
+    const std::wstring path = WithLongNames(fullPath);
+    if (StartsWith(path, kLongPathPrefix)) {
+        return path;
+    }
+    if (StartsWith(path, L"\\\\")) {
+        return kLongUncPrefix + path.substr(2);
+    }
+    return kLongPathPrefix + path;
+}
+
 DWORD AttributesOf(HANDLE entry)
 {
     FILE_BASIC_INFO basic{};
@@ -33,6 +122,19 @@ bool SameFinalPath(const std::wstring& a, const std::wstring& b)
                                               static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
+// Whether the handle lies at the final path.  Volumes the mount manager does
+// not know (RAM disks, some user-mode file systems, drives made with
+// DefineDosDevice) have no drive-letter final path: there both sides are
+// compared in the form below their device instead.
+bool LiesAt(HANDLE entry, const std::wstring& finalPath)
+{
+    const std::wstring dosForm = FinalPathOf(entry);
+    if (!dosForm.empty()) {
+        return SameFinalPath(dosForm, finalPath);
+    }
+    return SameFinalPath(NtFinalPathOf(entry), NtFormOf(finalPath));
+}
+
 // Judges an opened handle against the final path it was opened at.
 EntryCheck Judge(HANDLE entry, const std::wstring& finalPath)
 {
@@ -43,7 +145,7 @@ EntryCheck Judge(HANDLE entry, const std::wstring& finalPath)
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         return EntryCheck::Link;
     }
-    return SameFinalPath(FinalPathOf(entry), finalPath) ? EntryCheck::Owned : EntryCheck::Elsewhere;
+    return LiesAt(entry, finalPath) ? EntryCheck::Owned : EntryCheck::Elsewhere;
 }
 
 HANDLE OpenWithoutFollowing(const std::wstring& path, DWORD access, DWORD share, DWORD disposition,
@@ -142,18 +244,12 @@ EntryCheck CreateFileAt(const std::wstring& finalPath, DWORD access, DWORD share
 
 std::wstring FinalPathOf(HANDLE entry)
 {
-    // One call answers for every path that fits the first buffer, as nearly
-    // all do; each call is a round trip to the file system.
-    const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
-    std::wstring path(kFirstFinalPathBuffer, L'\0');
-    DWORD needed = GetFinalPathNameByHandleW(entry, path.data(), kFirstFinalPathBuffer, flags);
-    if (needed >= kFirstFinalPathBuffer) {
-        path.assign(needed, L'\0');
-        const DWORD written = GetFinalPathNameByHandleW(entry, path.data(), needed, flags);
-        needed = written < needed ? written : 0;
-    }
-    path.resize(needed);
-    return path;
+    return DosFormRefused() ? std::wstring() : QueryFinalPath(entry, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+}
+
+void RefuseDosFinalPathsForTesting(bool refused)
+{
+    DosFormRefused() = refused;
 }
 
 std::wstring FullPathWithoutTrailingSeparators(const std::wstring& path)
@@ -208,6 +304,15 @@ EntryCheck OpenOwnedRoot(const std::wstring& path, DWORD access, DWORD share, Sc
         return EntryCheck::Elsewhere;
     }
     finalPath = FinalPathOf(root.handle);
+    if (finalPath.empty()) {
+        // Without a drive-letter final path, the root's entries are named
+        // under the path it was opened at, once that is shown to be where
+        // the handle lies.
+        finalPath = LongFormOf(full);
+        if (!LiesAt(root.handle, finalPath)) {
+            finalPath.clear();
+        }
+    }
     return finalPath.empty() ? EntryCheck::Missing : EntryCheck::Owned;
 }
 

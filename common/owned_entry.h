@@ -38,8 +38,11 @@ inline constexpr DWORD kDeleteAccess = DELETE | FILE_READ_ATTRIBUTES | FILE_WRIT
 inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Where the system opened the entry: "\\?\C:\dir\name", links on the way
-// resolved; empty when it cannot say.
+// resolved; empty when it cannot say, as on volumes the mount manager does
+// not know (entries there are judged in the form below their device).
 std::wstring FinalPathOf(HANDLE entry);
+// A test seam: makes FinalPathOf answer as it does on such a volume.
+void RefuseDosFinalPathsForTesting(bool refused);
 
 // The full path without trailing separators, so that "C:\" and "C:" or
 // "D:\app\" and "D:\app" read the same, and "C:\x\link\" names the link

@@ -7,7 +7,9 @@
 namespace {
 
 // A folder of our own beside a folder outside it, named by final paths.
-struct OwnedEntryTest : testing::Test {
+// Every case runs twice: with drive-letter final paths, and as on a volume
+// the mount manager does not know, where the system gives none.
+struct OwnedEntryTest : testing::TestWithParam<bool> {
     ScopedTempDir temp;
     std::wstring tree = temp / L"tree";
     std::wstring outside = temp / L"outside";
@@ -16,6 +18,7 @@ struct OwnedEntryTest : testing::Test {
 
     void SetUp() override
     {
+        RefuseDosFinalPathsForTesting(GetParam());
         ASSERT_TRUE(CreateDirectories(tree + L"\\sub"));
         ASSERT_TRUE(WriteFileBytes(tree + L"\\sub\\own.txt", "own"));
         ASSERT_TRUE(CreateDirectories(outside));
@@ -24,7 +27,11 @@ struct OwnedEntryTest : testing::Test {
         ASSERT_EQ(treeFinal.rfind(L"\\\\?\\", 0), 0u) << "final paths are what the checks compare";
     }
 
-    void TearDown() override { RemoveDirectoryLink(tree + L"\\link"); }
+    void TearDown() override
+    {
+        RefuseDosFinalPathsForTesting(false);
+        RemoveDirectoryLink(tree + L"\\link");
+    }
 
     EntryCheck Open(const std::wstring& relative, ScopedFileHandle& entry, DWORD access = FILE_READ_ATTRIBUTES)
     {
@@ -32,7 +39,7 @@ struct OwnedEntryTest : testing::Test {
     }
 };
 
-TEST_F(OwnedEntryTest, PlainEntriesAreOwnedAndAbsentOnesMissing)
+TEST_P(OwnedEntryTest, PlainEntriesAreOwnedAndAbsentOnesMissing)
 {
     ScopedFileHandle entry;
     EXPECT_EQ(Open(L"sub", entry), EntryCheck::Owned);
@@ -45,7 +52,7 @@ TEST_F(OwnedEntryTest, PlainEntriesAreOwnedAndAbsentOnesMissing)
 
 // Windows opens the link itself and reports it as one; Wine follows it and
 // the final path shows where.  Either way the entry is never taken for ours.
-TEST_F(OwnedEntryTest, LinkIsNeverOwnedNorIsWhatLiesBehindIt)
+TEST_P(OwnedEntryTest, LinkIsNeverOwnedNorIsWhatLiesBehindIt)
 {
     ASSERT_TRUE(MakeDirectoryLink(outside, tree + L"\\link"));
     ScopedFileHandle entry;
@@ -61,7 +68,7 @@ TEST_F(OwnedEntryTest, LinkIsNeverOwnedNorIsWhatLiesBehindIt)
         << "a trailing separator must not turn the link into its target";
 }
 
-TEST_F(OwnedEntryTest, FileIsCreatedOnlyWhereNoLinkLeadsAway)
+TEST_P(OwnedEntryTest, FileIsCreatedOnlyWhereNoLinkLeadsAway)
 {
     ASSERT_TRUE(MakeDirectoryLink(outside, tree + L"\\link"));
     ScopedFileHandle file;
@@ -78,7 +85,7 @@ TEST_F(OwnedEntryTest, FileIsCreatedOnlyWhereNoLinkLeadsAway)
 
 // A file link standing where a file is to be written: it is not written
 // through, and what it leads to keeps its content.
-TEST_F(OwnedEntryTest, FileLinkIsNotWrittenThrough)
+TEST_P(OwnedEntryTest, FileLinkIsNotWrittenThrough)
 {
     const std::wstring link = tree + L"\\sub\\linked.txt";
     if (!MakeFileLink(outside + L"\\own.txt", link)) {
@@ -93,7 +100,7 @@ TEST_F(OwnedEntryTest, FileLinkIsNotWrittenThrough)
 
 // A hard link planted in the tree shares its data with the file outside:
 // writing it would change that file.
-TEST_F(OwnedEntryTest, HardLinkIsNotWrittenThrough)
+TEST_P(OwnedEntryTest, HardLinkIsNotWrittenThrough)
 {
     ASSERT_TRUE(CreateHardLinkW((tree + L"\\sub\\shared.txt").c_str(), (outside + L"\\own.txt").c_str(), nullptr));
     ScopedFileHandle file;
@@ -102,7 +109,7 @@ TEST_F(OwnedEntryTest, HardLinkIsNotWrittenThrough)
     EXPECT_EQ(ReadFileBytes(outside + L"\\own.txt"), "outside");
 }
 
-TEST_F(OwnedEntryTest, FolderIsCreatedOrOpenedOnlyAsAPlainFolder)
+TEST_P(OwnedEntryTest, FolderIsCreatedOrOpenedOnlyAsAPlainFolder)
 {
     ScopedFileHandle folder;
     EXPECT_EQ(CreateOwnedFolder(treeFinal + L"\\made", folder), EntryCheck::Owned);
@@ -117,7 +124,7 @@ TEST_F(OwnedEntryTest, FolderIsCreatedOrOpenedOnlyAsAPlainFolder)
 
 // Made in a folder the caller holds, an entry is named by one component: a
 // name that would walk on to another folder, or back up, makes nothing.
-TEST_F(OwnedEntryTest, EntryMadeInAHeldFolderTakesOneNameOnly)
+TEST_P(OwnedEntryTest, EntryMadeInAHeldFolderTakesOneNameOnly)
 {
     ASSERT_TRUE(MakeDirectoryLink(outside, tree + L"\\link"));
     ASSERT_TRUE(CreateDirectories(tree + L"\\sub\\deeper"));
@@ -144,7 +151,7 @@ TEST_F(OwnedEntryTest, EntryMadeInAHeldFolderTakesOneNameOnly)
     EXPECT_FALSE(FileExists(tree + L"\\sub\\deeper\\made")) << "nothing is made below the held folder";
 }
 
-TEST_F(OwnedEntryTest, ReadOnlyFileIsDeletedThroughItsHandle)
+TEST_P(OwnedEntryTest, ReadOnlyFileIsDeletedThroughItsHandle)
 {
     ASSERT_TRUE(SetFileAttributesW((tree + L"\\sub\\own.txt").c_str(), FILE_ATTRIBUTE_READONLY));
     ScopedFileHandle entry;
@@ -156,14 +163,14 @@ TEST_F(OwnedEntryTest, ReadOnlyFileIsDeletedThroughItsHandle)
 
 // The hold is what keeps a folder where it is while work goes on inside it:
 // another process cannot rename it away to put a link in its place.
-TEST_F(OwnedEntryTest, HeldFolderCannotBeRenamedAway)
+TEST_P(OwnedEntryTest, HeldFolderCannotBeRenamedAway)
 {
     EXPECT_FALSE(MoveFileW(tree.c_str(), (temp / L"moved").c_str()));
     treeHold.reset(INVALID_HANDLE_VALUE);
     EXPECT_TRUE(MoveFileW(tree.c_str(), (temp / L"moved").c_str())) << "released, it can";
 }
 
-TEST_F(OwnedEntryTest, SameEntryComparesIdentityNotSpelling)
+TEST_P(OwnedEntryTest, SameEntryComparesIdentityNotSpelling)
 {
     ScopedFileHandle first;
     ScopedFileHandle second;
@@ -174,6 +181,11 @@ TEST_F(OwnedEntryTest, SameEntryComparesIdentityNotSpelling)
     EXPECT_TRUE(SameEntry(first.handle, second.handle));
     EXPECT_FALSE(SameEntry(first.handle, other.handle));
 }
+
+INSTANTIATE_TEST_SUITE_P(FinalPathForms, OwnedEntryTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithoutDriveLetterForm" : "WithDriveLetterForm";
+                         });
 
 TEST(OwnedEntryPaths, TrailingSeparatorsGoAndRootsStayRoots)
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "directory_links.h"
@@ -33,6 +34,7 @@ struct TreeRemovalTest : testing::Test {
     void TearDown() override
     {
         SetBeforeActHook(nullptr);
+        RefuseDosFinalPathsForTesting(false);
         RemoveDirectoryLink(tree + L"\\a");
     }
 
@@ -113,6 +115,87 @@ TEST_F(TreeRemovalTest, WholeTreeGoesReadOnlyFilesAndEmptyFoldersIncluded)
     ASSERT_TRUE(SetFileAttributesW((tree + L"\\a\\2.txt").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
     DeleteDirectoryTree(tree);
     EXPECT_FALSE(DirectoryExists(tree));
+    ExpectOutsideUntouched();
+}
+
+// Runs work on a thread of its own with only headroom bytes of stack left
+// below it, so that a walk that takes stack for every level of a tree shows
+// on a tree a few hundred levels deep instead of thousands; false when the
+// work did not come to its end.
+struct LowStackJob {
+    std::function<void()> work;
+    size_t headroom = 0;
+    bool finished = false;
+};
+
+void RunBelowHeadroom(LowStackJob& job)
+{
+    ULONG_PTR low = 0;
+    ULONG_PTR high = 0;
+    GetCurrentThreadStackLimits(&low, &high);
+    volatile char here = 0;
+    const size_t left = reinterpret_cast<ULONG_PTR>(&here) - low;
+    if (left > job.headroom) {
+        volatile char* padding = static_cast<char*>(__builtin_alloca(left - job.headroom));
+        padding[0] = 0;
+    }
+    job.work();
+    job.finished = true;
+}
+
+DWORD WINAPI RunLowStackJob(void* parameter)
+{
+    RunBelowHeadroom(*static_cast<LowStackJob*>(parameter));
+    return 0;
+}
+
+bool FinishesWithLittleStack(std::function<void()> work, size_t headroom)
+{
+    LowStackJob job{std::move(work), headroom, false};
+    HANDLE thread = CreateThread(nullptr, 0, RunLowStackJob, &job, 0, nullptr);
+    if (thread == nullptr) {
+        return false;
+    }
+    const bool ended = WaitForSingleObject(thread, 120000) == WAIT_OBJECT_0;
+    CloseHandle(thread);
+    return ended && job.finished;
+}
+
+// A tree deeper than a walk on the stack could go (about a kilobyte a level
+// for the recursion this replaced: some two thousand levels on a program's
+// own stack) goes whole.
+TEST_F(TreeRemovalTest, DeepTreeGoesWithoutRunningOutOfStack)
+{
+    // Wine gives no final path past MAX_PATH, so the tree stays within it.
+    const int kLevels = 100;
+    const size_t kHeadroom = 32 * 1024;
+    std::wstring folder = tree + L"\\deep";
+    for (int level = 0; level < kLevels; ++level) {
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr)) << "level " << level;
+        folder += L"\\d";
+    }
+    ASSERT_TRUE(WriteFileBytes(L"\\\\?\\" + folder.substr(0, folder.size() - 2) + L"\\bottom.txt", "bottom"));
+
+    EXPECT_TRUE(FinishesWithLittleStack([&] { DeleteDirectoryTree(tree); }, kHeadroom));
+
+    EXPECT_FALSE(DirectoryExists(tree));
+    ExpectOutsideUntouched();
+}
+
+// On a volume the mount manager does not know (a RAM disk, a drive made
+// with DefineDosDevice) the system gives no drive-letter final path: the
+// tree still goes, and a link in it is still not deleted through.
+TEST_F(TreeRemovalTest, TreeOnAVolumeWithoutDriveLetterFinalPathsGoesLinksUnfollowed)
+{
+    ASSERT_TRUE(MakeDirectoryLink(outside, tree + L"\\to-outside"));
+    RefuseDosFinalPathsForTesting(true);
+    DeleteDirectoryTree(tree);
+
+    // Wine opens what a link leads to, so there the link stays, as it does
+    // without the seam; nothing else may.
+    if (DirectoryExists(tree)) {
+        EXPECT_EQ(ListTree(tree), (TreeListing{{L"to-outside@", ""}}));
+    }
     ExpectOutsideUntouched();
 }
 

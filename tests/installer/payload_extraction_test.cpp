@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
-#include <optional>
 #include <random>
 
 #include "directory_links.h"
@@ -168,8 +167,6 @@ struct ExtractionOutcome {
 struct HostileNameCase {
     const char* storedName;
     ExtractionOutcome outcome;
-    // Where Wine differs: it takes ':' in a file name, which Windows refuses.
-    std::optional<ExtractionOutcome> underWine;
 };
 
 TEST_F(ExtractionTest, EntryNamesThatPointOutsideFailAndCreateNothingOutside)
@@ -179,21 +176,20 @@ TEST_F(ExtractionTest, EntryNamesThatPointOutsideFailAndCreateNothingOutside)
     // length, after a good entry that stays.  A name that merely looks hostile
     // may resolve inside; then it is a file of the tree like any other.
     const HostileNameCase cases[] = {
-        {"top/../../evil.dll", refused, {}},
-        {"top/sub/..\\..\\..\\evil", refused, {}},
-        {"top/C:/Windows/evil.dll", refused,
-         ExtractionOutcome{true,
-                           {{L"first.txt", "first"}, {L"C:\\", ""}, {L"C:\\Windows\\", ""},
-                            {L"C:\\Windows\\evil.dll", "evil"}}}},
+        {"top/../../evil.dll", refused},
+        {"top/sub/..\\..\\..\\evil", refused},
+        // Refused for its ':' alone, also where the file system would take it.
+        {"top/C:/Windows/evil.dll", refused},
         // Not below top/: the archive has no top folder left to drop.
-        {"C:/Windows/evil.dll.txt", {false, {{L"top\\", ""}, {L"top\\first.txt", "first"}}},
-         ExtractionOutcome{true,
-                           {{L"top\\", ""}, {L"top\\first.txt", "first"}, {L"C:\\", ""}, {L"C:\\Windows\\", ""},
-                            {L"C:\\Windows\\evil.dll.txt", "evil"}}}},
-        {"top/bin/../../../../evil", refused, {}},
+        {"C:/Windows/evil.dll.txt", {false, {{L"top\\", ""}, {L"top\\first.txt", "first"}}}},
+        {"top/bin/../../../../evil", refused},
         {"top/\\\\host\\share\\evil",
-         {true, {{L"first.txt", "first"}, {L"host\\", ""}, {L"host\\share\\", ""}, {L"host\\share\\evil", "evil"}}},
-         {}},
+         {true, {{L"first.txt", "first"}, {L"host\\", ""}, {L"host\\share\\", ""}, {L"host\\share\\evil", "evil"}}}},
+        // Names only a "\\?\" path can make, which Explorer then cannot
+        // open or delete.
+        {"top/con/x.txt", refused},
+        {"top/sub./x.txt", refused},
+        {"top/nul.txt", refused},
     };
     for (const HostileNameCase& c : cases) {
         SCOPED_TRACE(c.storedName);
@@ -202,12 +198,11 @@ TEST_F(ExtractionTest, EntryNamesThatPointOutsideFailAndCreateNothingOutside)
         const std::string placeholder = "top/" + std::string(hostile.size() - 4, 'p');
         std::string archive = BuildZip({{"top/", ""}, {"top/first.txt", "first"}, {placeholder, "evil"}});
         RenameEntry(archive, placeholder, hostile);
-        const ExtractionOutcome& expected = RunningUnderWine() && c.underWine ? *c.underWine : c.outcome;
 
-        EXPECT_EQ(Extract(archive), expected.extracted);
+        EXPECT_EQ(Extract(archive), c.outcome.extracted);
 
         EXPECT_TRUE(OutsideInstallDir().empty()) << "something landed outside the install directory";
-        EXPECT_EQ(TreeOf(installDir), expected.tree);
+        EXPECT_EQ(TreeOf(installDir), c.outcome.tree);
     }
 }
 
@@ -361,6 +356,19 @@ TEST_F(ExtractionTest, EmptyArchiveCreatesOnlyTheInstallDir)
     EXPECT_TRUE(Extract(BuildZip({})));
     EXPECT_TRUE(DirectoryExists(installDir));
     EXPECT_TRUE(TreeOf(installDir).empty());
+}
+
+// On a volume the mount manager does not know the system gives no
+// drive-letter final path; the installation must still go through.
+TEST_F(ExtractionTest, VolumeWithoutDriveLetterFinalPathsStillTakesThePayload)
+{
+    RefuseDosFinalPathsForTesting(true);
+    const bool extracted = Extract(BuildZip({{"top/", ""}, {"top/bin/", ""}, {"top/bin/a.dll", "A"}, {"top/r.txt", "R"}}));
+    RefuseDosFinalPathsForTesting(false);
+
+    EXPECT_TRUE(extracted);
+    EXPECT_EQ(TreeOf(installDir),
+              (std::map<std::wstring, std::string>{{L"bin\\", ""}, {L"bin\\a.dll", "A"}, {L"r.txt", "R"}}));
 }
 
 TEST_F(ExtractionTest, ProgressIsReportedAndPaintedAfterEachFileOnly)
