@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "file_writing.h"
+#include "install_dir_protection.h"
 #include "install_location.h"
 #include "install_record.h"
 #include "installer_constants.h"
@@ -87,8 +88,13 @@ bool RunInstall(HWND window, InstallerState& state)
     // An install directory that is itself a link is refused whole, as the
     // extraction refuses it.
     HeldFolder installFolder;
-    if (HoldRootFolder(state.installDir, installFolder) != EntryCheck::Owned ||
-        !ExtractPayload(payload, state.installDir, ProgressTarget{window, &state})) {
+    if (HoldRootFolder(state.installDir, installFolder) != EntryCheck::Owned) {
+        return FailInstall(state, kExtractionFailedMessage);
+    }
+    // Before anything of the application lands in it: whatever the elevated
+    // programs later start or read from here, users may no longer change.
+    ProtectInstallDir(installFolder);
+    if (!ExtractPayload(payload, state.installDir, ProgressTarget{window, &state})) {
         return FailInstall(state, kExtractionFailedMessage);
     }
     state.progress = 100;

@@ -2,6 +2,8 @@
 
 #include <shlobj.h>
 
+#include "access_lists.h"
+#include "directory_links.h"
 #include "install_location.h"
 #include "install_pipeline.h"
 #include "program_resources.h"
@@ -127,6 +129,23 @@ TEST_F(InstallPipelineTest, InstallingOverAnInstallationReplacesItsFilesAndKeeps
     EXPECT_EQ(ReadFileBytes(Installed(L"bin\\64bit\\Orvicap.exe")), "fixture main program\n");
     EXPECT_EQ(ReadFileBytes(Installed(L"uninstall.ini")), kExpectedInstallRecord);
     EXPECT_EQ(ReadFileBytes(Installed(L"user-settings.json")), "{}");
+}
+
+// A folder picked below a drive's root inherits rights that let every user
+// change it; what the elevated programs later start from it must not be.
+TEST_F(InstallPipelineTest, InstallDirEveryoneMayChangeIsLeftToAdministrators)
+{
+    ASSERT_TRUE(CreateDirectories(state.installDir));
+    ASSERT_TRUE(LetEveryoneChange(state.installDir));
+    ASSERT_TRUE(OthersMayChange(state.installDir)) << "this machine shows no list that lets others change a folder";
+
+    ASSERT_TRUE(RunInstall(progressWindow.window, state));
+
+    EXPECT_FALSE(OthersMayChange(state.installDir)) << WideToUtf8ForTest(SecurityText(state.installDir));
+    if (!RunningUnderWine()) {  // Wine keeps neither owners nor the mark
+        EXPECT_TRUE(ListIsProtected(state.installDir));
+        EXPECT_TRUE(OwnedByAdministrators(state.installDir));
+    }
 }
 
 TEST_F(InstallPipelineTest, LockedUninstallerStaysAndTheRunStillSucceeds)

@@ -1,0 +1,76 @@
+#include "program_files.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <vector>
+
+#include "owned_entry.h"
+#include "scoped_handles.h"
+
+namespace {
+
+constexpr wchar_t kCurrentVersionKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion";
+// Where 64-bit programs go; a 32-bit program's known folders name the
+// folder for 32-bit programs instead, so the machine's own record says.
+constexpr wchar_t kNativeProgramFilesValue[] = L"ProgramW6432Dir";
+
+std::wstring KnownFolder(REFKNOWNFOLDERID id)
+{
+    PWSTR path = nullptr;
+    std::wstring folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) {
+        folder = path;
+    }
+    CoTaskMemFree(path);
+    return folder;
+}
+
+// Read from HKLM, which only administrators may change; empty where the
+// machine has no such folder (32-bit Windows).
+std::wstring NativeProgramFiles()
+{
+    wchar_t buffer[MAX_PATH] = {};
+    DWORD size = sizeof(buffer) - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, kCurrentVersionKey, kNativeProgramFilesValue,
+                     RRF_RT_REG_SZ | RRF_SUBKEY_WOW6464KEY, nullptr, buffer, &size) != ERROR_SUCCESS) {
+        return {};
+    }
+    return buffer;
+}
+
+// Where the folder really lies, links on the way resolved; empty when it
+// cannot be opened.
+std::wstring FinalFolderPath(const std::wstring& path)
+{
+    if (path.empty()) {
+        return {};
+    }
+    ScopedFileHandle folder(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return folder.valid() ? FinalPathOf(folder.handle) : std::wstring();
+}
+
+bool IsSameOrBelow(const std::wstring& path, const std::wstring& folder)
+{
+    if (folder.empty() || path.size() < folder.size() ||
+        CompareStringOrdinal(path.c_str(), static_cast<int>(folder.size()), folder.c_str(),
+                             static_cast<int>(folder.size()), TRUE) != CSTR_EQUAL) {
+        return false;
+    }
+    return path.size() == folder.size() || path[folder.size()] == L'\\';
+}
+
+}  // namespace
+
+bool LiesInProgramFiles(const std::wstring& finalPath)
+{
+    const std::wstring folders[] = {KnownFolder(FOLDERID_ProgramFiles), KnownFolder(FOLDERID_ProgramFilesX86),
+                                    NativeProgramFiles()};
+    for (const std::wstring& folder : folders) {
+        if (IsSameOrBelow(finalPath, FinalFolderPath(folder))) {
+            return true;
+        }
+    }
+    return false;
+}
