@@ -3,6 +3,8 @@
 #include <cwchar>
 #include <utility>
 
+#include "root_links.h"
+
 namespace {
 
 // FILE_FLAG_BACKUP_SEMANTICS lets CreateFileW open folders as well as files;
@@ -289,8 +291,12 @@ EntryCheck OpenOwnedEntry(const std::wstring& finalPath, DWORD access, DWORD sha
 EntryCheck OpenOwnedRoot(const std::wstring& path, DWORD access, DWORD share, ScopedFileHandle& root,
                          std::wstring& finalPath)
 {
-    const std::wstring full = FullFolderPath(path);
-    root.reset(OpenWithoutFollowing(full, access, share, OPEN_EXISTING));
+    std::wstring resolved;
+    const EntryCheck route = ResolveRootPath(FullFolderPath(path), resolved);
+    if (route != EntryCheck::Owned) {
+        return route;
+    }
+    root.reset(OpenWithoutFollowing(resolved, access, share, OPEN_EXISTING));
     const DWORD attributes = root.valid() ? AttributesOf(root.handle) : INVALID_FILE_ATTRIBUTES;
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return EntryCheck::Missing;
@@ -298,22 +304,21 @@ EntryCheck OpenOwnedRoot(const std::wstring& path, DWORD access, DWORD share, Sc
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         return EntryCheck::Link;
     }
-    // Where the handle followed a link (Wine), the path still says so.
-    const DWORD pathAttributes = GetFileAttributesW(full.c_str());
-    if (pathAttributes == INVALID_FILE_ATTRIBUTES || (pathAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    // Where the handle followed a link (Wine), the path still says so; and
+    // a folder on the way swapped since the path was resolved shows in
+    // where the handle lies.
+    const DWORD pathAttributes = GetFileAttributesW(resolved.c_str());
+    if (pathAttributes == INVALID_FILE_ATTRIBUTES || (pathAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        !LiesAt(root.handle, resolved)) {
         return EntryCheck::Elsewhere;
     }
+    // Without a drive-letter final path, the root's entries are named under
+    // the path it was found at, now shown to be where the handle lies.
     finalPath = FinalPathOf(root.handle);
     if (finalPath.empty()) {
-        // Without a drive-letter final path, the root's entries are named
-        // under the path it was opened at, once that is shown to be where
-        // the handle lies.
-        finalPath = LongFormOf(full);
-        if (!LiesAt(root.handle, finalPath)) {
-            finalPath.clear();
-        }
+        finalPath = LongFormOf(resolved);
     }
-    return finalPath.empty() ? EntryCheck::Missing : EntryCheck::Owned;
+    return EntryCheck::Owned;
 }
 
 EntryCheck HoldRootFolder(const std::wstring& path, HeldFolder& folder)

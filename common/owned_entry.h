@@ -61,8 +61,11 @@ std::wstring FullFolderPath(const std::wstring& path);
 EntryCheck OpenOwnedEntry(const std::wstring& finalPath, DWORD access, DWORD share, ScopedFileHandle& entry);
 
 // Opens the folder a piece of work starts from, as its caller spells it, and
-// gives its final path.  Owned only for a plain folder: the folder itself
-// being a link (as the handle or as the path reports it) is refused.
+// gives its final path.  Links on the way to it are followed only where an
+// administrator made them (see root_links.h); Owned only for a plain folder
+// found where that path leads; Link when the folder itself is a link no
+// administrator made, Elsewhere when such a link stands above it or a
+// folder on the way was swapped meanwhile.
 EntryCheck OpenOwnedRoot(const std::wstring& path, DWORD access, DWORD share, ScopedFileHandle& root,
                          std::wstring& finalPath);
 

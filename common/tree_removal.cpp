@@ -32,6 +32,19 @@ void DeleteEntryAt(const std::wstring& finalPath)
     }
 }
 
+// Deletes the link standing at the path as the link; nothing when no link
+// stands there.  (Wine opens what a link leads to, so there it stays.)
+void DeleteLinkItself(const std::wstring& path)
+{
+    ScopedFileHandle link(CreateFileW(path.c_str(), kDeleteAccess, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    FILE_BASIC_INFO basic{};
+    if (link.valid() && GetFileInformationByHandleEx(link.handle, FileBasicInfo, &basic, sizeof(basic)) &&
+        (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        DeleteOwnedEntry(link.handle);
+    }
+}
+
 // Deletes a held folder once it has been emptied.  The hold cannot do it:
 // with DELETE access it would keep others (FindFirstFileW under Wine among
 // them) from listing the folder.  So the hold is given up and the folder
@@ -154,6 +167,11 @@ EntryCheck OpenRemovalRoot(const std::wstring& directory, RemovalRoot& root)
     if (check == EntryCheck::Missing) {
         check = OpenOwnedRoot(directory, kHoldFolderAccess, kShareAll, root.hold, root.finalPath);
     }
+    // A link an administrator made may lead to a whole volume: that is
+    // never one installation's to delete.
+    if (check == EntryCheck::Owned && !root.finalPath.empty() && root.finalPath.back() == L'\\') {
+        check = EntryCheck::Elsewhere;
+    }
     if (check != EntryCheck::Owned) {
         root.finalPath.clear();
     }
@@ -256,17 +274,13 @@ void DeleteDirectoryTree(const std::wstring& directory)
 {
     RemovalRoot root;
     const EntryCheck check = OpenRemovalRoot(directory, root);
-    if (check == EntryCheck::Link) {
-        // Listing a link would list its target's files: only the link goes.
-        root.hold.reset(INVALID_HANDLE_VALUE);  // its sharing would refuse the deleting open
-        ScopedFileHandle link;
-        std::wstring ignored;
-        if (OpenOwnedRoot(directory, kDeleteAccess, kShareAll, link, ignored) == EntryCheck::Link) {
-            DeleteOwnedEntry(link.handle);
-        }
-        return;
-    }
     if (check == EntryCheck::Owned) {
         DeleteHeldTree(root);
+    }
+    // Listing a link would list its target's files: a link no administrator
+    // made only goes itself.  One an administrator made at a moved
+    // installation's old place goes too, once what it led to is gone.
+    if (check == EntryCheck::Owned || check == EntryCheck::Link) {
+        DeleteLinkItself(FullPathWithoutTrailingSeparators(directory));
     }
 }
