@@ -65,7 +65,10 @@ struct PlantedDllsTest : testing::Test {
     ScopedTempDir temp;
     std::wstring programFolder = temp / L"program";
     std::wstring currentFolder = temp / L"current";
-    std::wstring probe = programFolder + L"\\dll_search_probe.exe";
+    // A name of its own: Wine's preference for native DLLs is kept per
+    // program name, and the test of the other architecture may run meanwhile.
+    std::wstring probeName = L"dll_search_probe_" + std::to_wstring(GetCurrentProcessId()) + L".exe";
+    std::wstring probe = programFolder + L"\\" + probeName;
     std::vector<std::wstring> plants;
 
     void SetUp() override
@@ -125,8 +128,8 @@ TEST_F(PlantedDllsTest, SystemLibrariesComeFromSystem32AndTheCurrentDirectoryIsN
 {
     // Wine prefers its own gdiplus and version wherever native copies lie;
     // told to prefer native ones, it searches for them the way Windows does.
-    ScopedNativeDll nativeGdiplus(L"dll_search_probe.exe", L"gdiplus");
-    ScopedNativeDll nativeVersion(L"dll_search_probe.exe", L"version");
+    ScopedNativeDll nativeGdiplus(probeName, L"gdiplus");
+    ScopedNativeDll nativeVersion(probeName, L"version");
     const std::wstring system = SystemDirectoryForTest();
     const LoadCase cases[] = {
         // Without the first step the plants are found: the cases below could fail.
@@ -145,7 +148,7 @@ TEST_F(PlantedDllsTest, SystemLibrariesComeFromSystem32AndTheCurrentDirectoryIsN
         SCOPED_TRACE(row.what);
         ClearMarks();
         const ProcessRunResult run = RunProbe(row.arguments);
-        ASSERT_TRUE(run.exited);
+        ASSERT_TRUE(run.exited) << "started: " << run.started << ", error " << run.startError;
         EXPECT_EQ(run.exitCode, row.exitCode);
         const std::wstring loaded = run.debugPieces.empty() ? L"" : run.debugPieces.front();
         EXPECT_EQ(Lower(FolderOf(loaded)), Lower(row.loadedFrom)) << testing::PrintToString(loaded);
