@@ -23,6 +23,24 @@ set_tests_properties(kit.ImportCheckRejectsProgramNeedingCompilerRuntime PROPERT
 set_tests_properties(kit.ProgramsImportOnlyDllsWindowsLoadsFromSystem32
                      kit.ImportCheckRejectsProgramNeedingCompilerRuntime PROPERTIES LABELS kit)
 
+# Every function the three programs and the uninstaller inside the installer
+# import exists on Windows 7 SP1 without updates: a missing one keeps the
+# loader from starting the program.
+set(function_checker "${CMAKE_SOURCE_DIR}/tests/kit/check_imported_functions.py")
+set(known_functions "${CMAKE_SOURCE_DIR}/tests/kit/known_functions.txt")
+add_test(NAME kit.ProgramsImportOnlyFunctionsWindows7Has
+  COMMAND Python3::Interpreter "${function_checker}" "${known_functions}" ${shipped_programs}
+          --embedded "${kit_dir}/VLInstaller.exe:102")
+# The check must see a function newer than Windows 7 and one without a row.
+add_test(NAME kit.ImportCheckRejectsFunctionsWindows7Lacks
+  COMMAND Python3::Interpreter "${function_checker}" "${known_functions}"
+          "${CMAKE_BINARY_DIR}/x86_64/tests/import-check-fixture/windows8_import_probe.exe")
+set_tests_properties(kit.ImportCheckRejectsFunctionsWindows7Lacks PROPERTIES
+  PASS_REGULAR_EXPRESSION
+  "FAIL [^\n]*windows8_import_probe.exe imports kernel32.dll!GetTickCount, which has no row in the table[^\n]*\nFAIL [^\n]*windows8_import_probe.exe imports kernel32.dll!SetDefaultDllDirectories, which needs Windows 8[^\n]*\n1 programs checked, 1 failed")
+set_tests_properties(kit.ProgramsImportOnlyFunctionsWindows7Has
+                     kit.ImportCheckRejectsFunctionsWindows7Lacks PROPERTIES LABELS kit)
+
 # ASLR, DEP, high-entropy ASLR on 64-bit, large-address-aware on 32-bit, no
 # debug sections, no link time stamp: read from the programs as they ship.
 add_test(NAME kit.ShippedProgramsAreHardenedStrippedAndUnstamped

@@ -1,5 +1,7 @@
 #include "gdiplus_api.h"
 
+#include "dll_search.h"
+
 namespace {
 
 template <typename FunctionPointer>
@@ -14,7 +16,7 @@ bool Resolve(HMODULE module, const char* name, FunctionPointer& function)
 GdiplusApi LoadGdiplus()
 {
     GdiplusApi api;
-    HMODULE module = LoadLibraryExW(L"gdiplus.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    HMODULE module = LoadSystemLibrary(L"gdiplus.dll");
     if (module == nullptr) {
         return api;
     }

@@ -2,14 +2,16 @@
 
 #include <windows.h>
 
-// A DLL loaded from System32 only, never from beside the program, freed when
-// this goes out of scope.  For DLLs that are not among those Windows always
-// takes from System32 (version.dll, gdiplus.dll), which therefore must not
-// be imported.
+#include "dll_search.h"
+
+// A DLL loaded from System32 only (LoadSystemLibrary), never from beside the
+// program, freed when this goes out of scope.  For DLLs that are not among
+// those Windows always takes from System32 (version.dll, gdiplus.dll), which
+// therefore must not be imported.
 struct SystemLibrary {
     HMODULE module;
 
-    explicit SystemLibrary(const wchar_t* name) : module(LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {}
+    explicit SystemLibrary(const wchar_t* name) : module(LoadSystemLibrary(name)) {}
     ~SystemLibrary()
     {
         if (module != nullptr) {

@@ -37,6 +37,8 @@ inline constexpr wchar_t kPickFolderTitle[] = L"选择安装目录";
 inline constexpr wchar_t kInstallerWindowClass[] = L"VelorinVidronaInstallerWnd";
 inline constexpr wchar_t kInstanceMutexName[] = L"Local\\Velorin.Installer.Orvicap.Running";
 inline constexpr wchar_t kAlreadyRunningMessage[] = L"安装程序正在运行，请勿重复点击。";
+// The window mode's box on a Windows that cannot run the 64-bit application.
+inline constexpr wchar_t kNeeds64BitWindowsMessage[] = L"维洛录屏需要 64 位 Windows，无法在此电脑上安装。";
 
 // Either switch, in any letter case and anywhere after the program name,
 // selects the uninstall mode.

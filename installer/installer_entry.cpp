@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kWindowCreationFailed = 1;
+constexpr int kMachineCannotRunApplication = 1;
 constexpr int kSmallIconSize = 16;
 
 // The handle is never closed or released: the mutex keeps a second window
@@ -31,11 +32,40 @@ bool TakeSingleInstanceMutex()
     return true;
 }
 
+using IsWow64GuestMachineSupportedFunction = HRESULT(WINAPI*)(USHORT guestMachine, BOOL* supported);
+
+// Looked up at run time: the function came with Windows 10 version 1709,
+// and a static import would keep older systems from starting the installer.
+bool SystemRunsX64AsGuest()
+{
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    auto isGuestSupported = reinterpret_cast<IsWow64GuestMachineSupportedFunction>(
+        reinterpret_cast<void*>(kernel ? GetProcAddress(kernel, "IsWow64GuestMachineSupported") : nullptr));
+    BOOL supported = FALSE;
+    return isGuestSupported != nullptr && SUCCEEDED(isGuestSupported(IMAGE_FILE_MACHINE_AMD64, &supported)) &&
+           supported;
+}
+
+// Called from this 32-bit program, GetNativeSystemInfo reports the machine
+// under WOW64, not the x86 of the process itself.
+bool MachineRunsX64Programs()
+{
+    SYSTEM_INFO system{};
+    GetNativeSystemInfo(&system);
+    return CanRunX64Programs(system.wProcessorArchitecture, SystemRunsX64AsGuest());
+}
+
 int RunWindowMode(HINSTANCE instance)
 {
     if (!TakeSingleInstanceMutex()) {
         MessageBoxW(nullptr, kAlreadyRunningMessage, kProductId, MB_OK | MB_ICONINFORMATION);
         return 0;
+    }
+    // Refused before anything is written: the application is 64-bit only,
+    // and an installation it could never start would be reported complete.
+    if (!MachineRunsX64Programs()) {
+        MessageBoxW(nullptr, kNeeds64BitWindowsMessage, kProductId, MB_OK | MB_ICONERROR);
+        return kMachineCannotRunApplication;
     }
     return RunInstallerWindow(instance);
 }
@@ -55,6 +85,14 @@ bool HasUninstallSwitch(const wchar_t* commandLine)
     }
     LocalFree(arguments);
     return found;
+}
+
+bool CanRunX64Programs(WORD nativeArchitecture, bool x64GuestSupported)
+{
+    // The guest answer alone would not do: x64 Windows runs x64 programs
+    // natively, not as WOW64 guests, and answers no for them.  An x86 program
+    // on ARM64 Windows that emulates x64 is told AMD64 as native architecture.
+    return nativeArchitecture == PROCESSOR_ARCHITECTURE_AMD64 || x64GuestSupported;
 }
 
 bool RegisterInstallerWindowClass(HINSTANCE instance)

@@ -2,14 +2,16 @@
 // removes it when started with /uninstall.
 #include <windows.h>
 
+#include "dll_search.h"
 #include "installer_entry.h"
 #include "redirection_trust.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
     // The installer runs elevated from a download folder that other software
-    // can write to: from here on only System32 is searched for DLLs.
-    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // can write to: from here on DLLs come from System32, as far as the
+    // running Windows allows.
+    RestrictDllSearch();
     AskNotToFollowUntrustedJunctions();
     // No input may end the program through an exception: what could not be
     // done ends it with a failure code instead.

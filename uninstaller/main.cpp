@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "dll_search.h"
 #include "redirection_trust.h"
 #include "uninstall_config.h"
 #include "uninstaller_entry.h"
@@ -8,9 +9,9 @@
 // lies in.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
-    // Runs elevated, often started from a folder others may write to: no DLL
-    // is ever taken from beside the program.
-    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // Runs elevated, often started from a folder others may write to: DLLs
+    // come from System32, as far as the running Windows allows.
+    RestrictDllSearch();
     AskNotToFollowUntrustedJunctions();
     // No input may end the program through an exception: what could not be
     // done ends it with the failure code instead.

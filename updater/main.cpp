@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "dll_search.h"
 #include "redirection_trust.h"
 #include "update_flow.h"
 #include "updater_constants.h"
@@ -8,9 +9,9 @@
 // used: the updater reads its own command line.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
-    // The updater runs elevated from a folder others may write to: no DLL is
-    // ever to be taken from beside it.
-    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // The updater runs elevated from a folder others may write to: DLLs come
+    // from System32, as far as the running Windows allows.
+    RestrictDllSearch();
     AskNotToFollowUntrustedJunctions();
     // No input may end the program through an exception; an update that
     // could not go on counts as one that could not start.

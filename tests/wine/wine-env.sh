@@ -14,3 +14,12 @@ export WINEDLLOVERRIDES="winemenubuilder.exe=d"
 WINE_LOADER=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+
+# ORVICAP_WINE_ARCH=win32: the prefix holds a 32-bit Windows, a machine with
+# an x86 processor that runs no x64 program, and only Wine's 32-bit loader
+# starts programs there.  Give it a Wine folder of its own.
+if [[ ${ORVICAP_WINE_ARCH:-} == win32 ]]; then
+  export WINEARCH=win32
+  WINE_LOADER=/usr/lib/wine/wine
+  WINESERVER=/usr/lib/wine/wineserver32
+fi
