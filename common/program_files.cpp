@@ -30,13 +30,18 @@ std::wstring KnownFolder(REFKNOWNFOLDERID id)
 // machine has no such folder (32-bit Windows).
 std::wstring NativeProgramFiles()
 {
-    wchar_t buffer[MAX_PATH] = {};
-    DWORD size = sizeof(buffer) - sizeof(wchar_t);
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, kCurrentVersionKey, kNativeProgramFilesValue,
-                     RRF_RT_REG_SZ | RRF_SUBKEY_WOW6464KEY, nullptr, buffer, &size) != ERROR_SUCCESS) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kCurrentVersionKey, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) !=
+        ERROR_SUCCESS) {
         return {};
     }
-    return buffer;
+    wchar_t buffer[MAX_PATH + 1] = {};
+    DWORD type = 0;
+    DWORD size = MAX_PATH * sizeof(wchar_t);  // the last character stays the terminator
+    const LONG read = RegQueryValueExW(key, kNativeProgramFilesValue, nullptr, &type,
+                                       reinterpret_cast<BYTE*>(buffer), &size);
+    RegCloseKey(key);
+    return read == ERROR_SUCCESS && type == REG_SZ ? std::wstring(buffer) : std::wstring();
 }
 
 // Where the folder really lies, links on the way resolved; empty when it
