@@ -43,9 +43,12 @@ struct RootLinksTest : testing::Test {
         ASSERT_TRUE(MakeDirectoryLink(moved, inUserFolder));
     }
 
+    // A link whose target is gone cannot be told from nothing under Wine:
+    // the moved folder comes back first, so that the links can be removed.
     void TearDown() override
     {
         TrustLinkOwnersForTesting(false);
+        CreateDirectories(moved);
         RemoveDirectoryLink(inProgramFiles);
         RemoveDirectoryLink(inUserFolder);
     }
