@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "message_pump.h"
+#include "record_reach.h"
 #include "system_command.h"
 #include "uninstall_entry.h"
 #include "uninstaller_constants.h"
@@ -99,14 +100,21 @@ void RunUninstallPipeline(HWND window, UninstallerState& state)
     state.statusText = kStatusClosingPrograms;
     Repaint(window);
     PumpMessages();
-    StopMainExe(state.mainExe);
+    // Decided before anything is deleted: the tree holds the main program,
+    // and the entry's InstallLocation names the directory that goes.
+    JudgeRecordReach(state);
+    if (state.mainExeInstalled) {
+        StopMainExe(state.mainExe);
+    }
     // The first deleted file repaints with this text.
     state.statusText = kStatusDeletingFiles;
     DeleteInstallTree(state.installDir, state.selfPath, state, window);
     state.statusText = kStatusCleaningRegistry;
     Repaint(window);
     PumpMessages();
-    DeleteUninstallEntry(state.arpSubkey);
+    if (state.entryIsOwn) {
+        DeleteUninstallEntry(state.arpSubkey);
+    }
     // No pump after the last repaint: the window's closing timer follows.
     state.statusText = kStatusDone;
     Repaint(window);

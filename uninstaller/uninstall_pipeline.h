@@ -11,7 +11,9 @@
 // The removal run, inside the window's start message: stop the application,
 // delete the install tree with progress, delete the uninstall entry, show
 // completion and leave the uninstaller's own file and the emptied directory
-// to a hidden command interpreter.  No step reports a failure.
+// to a hidden command interpreter.  The application is stopped and the entry
+// deleted only when they belong to this installation (record_reach.h).  No
+// step reports a failure.
 void RunUninstallPipeline(HWND window, UninstallerState& state);
 
 // Deletes the install directory's contents except the excluded path: files

@@ -263,6 +263,39 @@ TEST_F(UninstallerProgramTest, ConfirmedRunRemovesTheInstallationAndThenItself)
     EXPECT_GT(PixelsDifferingFrom(watched.last, RECT{40, 214, 120, 232}, kBodyColor & 0xFFFFFF, 60), 20) << "a status line is shown";
 }
 
+// A record rewritten to name another product's uninstall entry and a program
+// that is not part of the installation, running elsewhere: the removal runs
+// as ever, but neither is touched, and no taskkill is started.
+TEST_F(UninstallerProgramTest, RecordReachesNeitherAnotherProductsEntryNorAProgramOutsideTheInstallation)
+{
+    ScratchUninstallEntry otherEntry(L"OrvicapOtherProduct");
+    const std::wstring otherFolder = temp / L"Other Product";
+    ASSERT_TRUE(CreateDirectories(otherFolder));
+    ASSERT_TRUE(otherEntry.SetString(L"InstallLocation", otherFolder));
+    ScopedTempDir elsewhere;
+    const std::wstring bystander = elsewhere / L"OrvicapBystanderApp.exe";
+    ASSERT_TRUE(CopyFileW((ModuleDirectory() + L"\\probe_app.exe").c_str(), bystander.c_str(), FALSE));
+    StartedProcess running;
+    ASSERT_TRUE(StartProcess(L"\"" + bystander + L"\" --sleep 60000", running));
+    ASSERT_TRUE(WriteFileBytes(installDir + L"\\uninstall.ini", RecordNaming(otherEntry.subkey, L"OrvicapBystanderApp.exe")));
+    ScopedTempDir records;
+    const std::wstring taskkillStarts = records / L"taskkill.txt";
+    ScopedEnvironmentVariable recordTaskkill(L"ORVICAP_TASKKILL_RECORD", taskkillStarts);
+
+    ProcessRunResult run = Run(IDYES);
+
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0u);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_FALSE(FileExists(installDir + L"\\readme.txt")) << "the removal itself ran";
+    EXPECT_TRUE(WaitUntilGone(program, 15000));
+    EXPECT_TRUE(otherEntry.Exists()) << "another product's entry was deleted";
+    EXPECT_TRUE(EntryExists()) << "the record did not name this entry";
+    EXPECT_FALSE(running.WaitForExit(0)) << "a program outside the installation was ended";
+    // The confirmed run above shows that a taskkill it starts is recorded.
+    EXPECT_TRUE(ReadStartRecords(taskkillStarts).empty());
+}
+
 TEST_F(UninstallerProgramTest, HeaderShowsTheInstalledIconFile)
 {
     ASSERT_TRUE(WriteFileBytes(installDir + L"\\uninstall.ini", record));
