@@ -112,6 +112,7 @@ TEST_F(TreeReachTest, OnlyAFileOfTheTreeItselfCountsAsInstalled)
         {L"uninstall.exe", false},   // the uninstaller itself is not the application
         {L"Folder.exe", false},      // a folder
         {L"precious.txt", false},    // only through a link
+        {L"shared", false},          // the link itself
         {L"64bit", false},
         {L"Orvicap", false},
         {L"", false},
