@@ -58,3 +58,19 @@ struct FileHandleKind {
     static void Close(HANDLE handle) { CloseHandle(handle); }
 };
 using ScopedFileHandle = ScopedHandle<FileHandleKind>;
+
+// An open registry key from RegOpenKeyExW or RegCreateKeyExW.  HKEY is not a
+// HANDLE, and a key is released by RegCloseKey, so it has a wrapper of its own.
+struct ScopedRegistryKey {
+    HKEY key = nullptr;
+
+    ScopedRegistryKey() = default;
+    ~ScopedRegistryKey()
+    {
+        if (key != nullptr) {
+            RegCloseKey(key);
+        }
+    }
+    ScopedRegistryKey(const ScopedRegistryKey&) = delete;
+    ScopedRegistryKey& operator=(const ScopedRegistryKey&) = delete;
+};

@@ -11,7 +11,7 @@
 #include "install_record.h"
 #include "installer_constants.h"
 #include "payload_extraction.h"
-#include "system_paths.h"
+#include "system_command.h"
 
 namespace {
 
@@ -106,21 +106,9 @@ bool RunInstall(HWND window, InstallerState& state)
 
 bool StopApplication()
 {
-    std::wstring commandLine = kStopApplicationCommand;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_HIDE;
-    PROCESS_INFORMATION process{};
-    std::wstring systemDirectory = SystemDirectory();
-    if (CreateProcessW(SystemProgramPath(L"cmd.exe").c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                       CREATE_NO_WINDOW, nullptr, systemDirectory.c_str(), &startup, &process)) {
-        // A taskkill still running after the wait is left alone: the
-        // installation goes on, and a file it still holds fails the extraction.
-        WaitForSingleObject(process.hProcess, kStopApplicationWaitMs);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
-    }
+    // An application still running after the wait fails the extraction of
+    // the files it holds, which reports the failure.
+    StopApplicationNamed(kMainProgramName);
     return true;
 }
 

@@ -5,7 +5,9 @@
 #include "file_writing.h"
 #include "install_location.h"
 #include "installer_constants.h"
+#include "scoped_handles.h"
 #include "text_encoding.h"
+#include "uninstall_entry.h"
 
 void WriteRecordLine(HANDLE file, const char* key, const std::wstring& value)
 {
@@ -47,43 +49,28 @@ void SetDwordValue(HKEY key, const wchar_t* name, DWORD data)
 
 bool RegisterUninstallEntry(const std::wstring& installDir, const InstallerState& state)
 {
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kUninstallKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    ScopedRegistryKey entry;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, UninstallKeyPath(kProductId).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &entry.key, nullptr) != ERROR_SUCCESS) {
         return false;
     }
     // Single values that fail are not reported: the entry only helps Windows
     // list the product and the next installer run find it.
-    SetStringValue(key, L"DisplayName", kProductId);
-    SetStringValue(key, L"DisplayVersion", state.productVersion);
-    SetStringValue(key, L"InstallLocation", installDir);
-    SetStringValue(key, L"UninstallString", L"\"" + installDir + L"\\" + kUninstallerFileName + L"\"");
-    SetStringValue(key, L"DisplayIcon", installDir + L"\\" + kIconFileName);
-    SetStringValue(key, L"Publisher", kPublisher);
-    SetDwordValue(key, L"NoModify", 1);
-    SetDwordValue(key, L"NoRepair", 1);
-    RegCloseKey(key);
+    SetStringValue(entry.key, L"DisplayName", kProductId);
+    SetStringValue(entry.key, L"DisplayVersion", state.productVersion);
+    SetStringValue(entry.key, L"InstallLocation", installDir);
+    SetStringValue(entry.key, L"UninstallString", L"\"" + installDir + L"\\" + kUninstallerFileName + L"\"");
+    SetStringValue(entry.key, L"DisplayIcon", installDir + L"\\" + kIconFileName);
+    SetStringValue(entry.key, L"Publisher", kPublisher);
+    SetDwordValue(entry.key, L"NoModify", 1);
+    SetDwordValue(entry.key, L"NoRepair", 1);
     return true;
 }
 
 bool FindInstalledDir(std::wstring& installDir)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKeyPath, 0, KEY_READ | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS) {
-        return false;
-    }
-    wchar_t location[MAX_PATH] = {};
-    DWORD size = sizeof(location);
-    DWORD type = 0;
-    LSTATUS status = RegQueryValueExW(key, L"InstallLocation", nullptr, &type, reinterpret_cast<BYTE*>(location), &size);
-    RegCloseKey(key);
-    // A value that filled the buffer to the last character had no room for
-    // its terminator and counts as too long.
-    if (status != ERROR_SUCCESS || type != REG_SZ || location[MAX_PATH - 1] != L'\0') {
-        return false;
-    }
-    std::wstring found = location;
-    if (!PathFileExistsW(MainProgramPath(found).c_str())) {
+    std::wstring found;
+    if (!ReadInstallLocation(kProductId, found) || !PathFileExistsW(MainProgramPath(found).c_str())) {
         return false;
     }
     installDir = found;

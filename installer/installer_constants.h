@@ -15,16 +15,10 @@ inline constexpr wchar_t kIconFileName[] = L"app.ico";
 inline constexpr wchar_t kShortcutExtension[] = L".lnk";
 inline constexpr wchar_t kFallbackProductVersion[] = L"1.0.0.0";
 
-// The uninstall entry: HKLM, always in the 32-bit registry view.
-inline constexpr wchar_t kUninstallKeyPath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvicap";
-
 // RT_RCDATA resources of the installer.
 inline constexpr WORD kPayloadResourceId = 101;
 inline constexpr WORD kUninstallerResourceId = 102;
 inline constexpr WORD kIconFileResourceId = 103;
-
-inline constexpr wchar_t kStopApplicationCommand[] = L"cmd.exe /c taskkill /F /T /IM Orvicap.exe >nul 2>nul";
-inline constexpr DWORD kStopApplicationWaitMs = 5000;
 
 inline constexpr wchar_t kPayloadDamagedMessage[] = L"安装包损坏，请重新下载。";
 inline constexpr wchar_t kCannotCreateInstallDirMessage[] = L"无法创建安装目录。";
@@ -62,6 +56,3 @@ inline constexpr wchar_t kNothingToUninstallMessage[] = L"未检测到安装信�
 inline constexpr wchar_t kUninstallConfirmPrefix[] = L"确定要完全卸载 ";
 inline constexpr wchar_t kUninstallConfirmSuffix[] = L" 吗？\n\n卸载后安装目录下的所有文件将被删除。";
 inline constexpr wchar_t kUninstallCompleteMessage[] = L"卸载完成！";
-// cmd.exe's parameters for deleting the installer's own file about a second
-// after it has ended: followed by the file's path and a closing quote.
-inline constexpr wchar_t kSelfDeleteParameters[] = L"/c ping 127.0.0.1 -n 2 >nul & del \"";

@@ -1,14 +1,14 @@
 #include "uninstall_mode.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include "install_dir_check.h"
 #include "install_pipeline.h"
 #include "install_record.h"
 #include "installer_constants.h"
-#include "system_paths.h"
+#include "system_command.h"
 #include "tree_removal.h"
+#include "uninstall_entry.h"
 
 namespace {
 
@@ -37,20 +37,12 @@ void DeleteInstallDir(const std::wstring& installDir)
     DeleteDirectoryTree(installDir);
 }
 
-std::wstring SelfDeletionParameters(const std::wstring& ownPath)
-{
-    return std::wstring(kSelfDeleteParameters) + ownPath + L"\"";
-}
-
-// cmd.exe is started by its full System32 path and in System32, so that
-// neither it nor the ping it runs can be taken from the folder this program
-// was downloaded to.  The result is not examined: the completion box is
-// shown whatever happens here.
+// The installer lies wherever it was downloaded to, not in the install
+// directory: only its own file goes.  The result is not examined: the
+// completion box is shown whatever happens here.
 void StartSelfDeletion(const std::wstring& ownPath)
 {
-    const std::wstring parameters = SelfDeletionParameters(ownPath);
-    ShellExecuteW(nullptr, L"open", SystemProgramPath(L"cmd.exe").c_str(), parameters.c_str(),
-                  SystemDirectory().c_str(), SW_HIDE);
+    StartSystemCommand(SelfDeletionCommand(ownPath, std::wstring()));
 }
 
 int RunUninstallMode()
@@ -71,7 +63,7 @@ int RunUninstallMode()
     StopApplication();
     DeleteInstallDir(removableDir);
     // The key goes even when files of the directory could not be deleted.
-    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kUninstallKeyPath, KEY_WOW64_32KEY, 0);
+    DeleteUninstallEntry(kProductId);
     StartSelfDeletion(OwnPath());
     MessageBoxW(nullptr, kUninstallCompleteMessage, kProductId, MB_OK | MB_ICONINFORMATION);
     return 0;

@@ -1,11 +1,11 @@
 #include "uninstall_pipeline.h"
 
-#include <shellapi.h>
-
 #include <cwchar>
 
 #include "message_pump.h"
-#include "system_paths.h"
+#include "record_reach.h"
+#include "system_command.h"
+#include "uninstall_entry.h"
 #include "uninstaller_constants.h"
 
 namespace {
@@ -77,12 +77,6 @@ bool IsPlainImageName(const std::wstring& imageName)
     return true;
 }
 
-CommandStart StopMainExeCommand(const std::wstring& imageName)
-{
-    return CommandStart{SystemProgramPath(kCommandInterpreter),
-                        kStopCommandBeforeName + imageName + kStopCommandAfterName, SystemDirectory()};
-}
-
 void StopMainExe(const std::wstring& imageName)
 {
     // The name comes from a file that others may be able to write and goes
@@ -92,45 +86,13 @@ void StopMainExe(const std::wstring& imageName)
     if (!IsPlainImageName(imageName)) {
         return;
     }
-    CommandStart command = StopMainExeCommand(imageName);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_HIDE;
-    PROCESS_INFORMATION process{};
-    if (CreateProcessW(command.applicationName.c_str(), command.commandLine.data(), nullptr, nullptr, FALSE,
-                       CREATE_NO_WINDOW, nullptr, command.currentDirectory.c_str(), &startup, &process)) {
-        // A taskkill still running after the wait is left to itself; a file
-        // it keeps open simply survives the deletion.
-        WaitForSingleObject(process.hProcess, kStopMainExeWaitMs);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
-    }
-}
-
-void DeleteUninstallEntry(const std::wstring& subkey)
-{
-    if (subkey.empty()) {
-        return;
-    }
-    std::wstring keyPath = kUninstallKeyParent + subkey;
-    // A missing key, or one that cannot be deleted, is no reason to stop.
-    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, keyPath.c_str(), KEY_WOW64_32KEY, 0);
-}
-
-ShellStart SelfDeleteCommand(const std::wstring& ownPath, const std::wstring& installDir)
-{
-    std::wstring parameters = kSelfDeleteBeforeOwnPath + ownPath + kSelfDeleteBeforeInstallDir + installDir +
-                              kSelfDeleteEnd;
-    return ShellStart{L"open", SystemProgramPath(kCommandInterpreter), parameters, SystemDirectory(), SW_HIDE};
+    StopApplicationNamed(imageName);
 }
 
 void ScheduleSelfDelete(const std::wstring& ownPath, const std::wstring& installDir)
 {
-    ShellStart start = SelfDeleteCommand(ownPath, installDir);
     // Without the interpreter the uninstaller and the directory simply remain.
-    ShellExecuteW(nullptr, start.verb.c_str(), start.file.c_str(), start.parameters.c_str(), start.directory.c_str(),
-                  start.show);
+    StartSystemCommand(SelfDeletionCommand(ownPath, installDir));
 }
 
 void RunUninstallPipeline(HWND window, UninstallerState& state)
@@ -138,14 +100,21 @@ void RunUninstallPipeline(HWND window, UninstallerState& state)
     state.statusText = kStatusClosingPrograms;
     Repaint(window);
     PumpMessages();
-    StopMainExe(state.mainExe);
+    // Decided before anything is deleted: the tree holds the main program,
+    // and the entry's InstallLocation names the directory that goes.
+    JudgeRecordReach(state);
+    if (state.mainExeInstalled) {
+        StopMainExe(state.mainExe);
+    }
     // The first deleted file repaints with this text.
     state.statusText = kStatusDeletingFiles;
     DeleteInstallTree(state.installDir, state.selfPath, state, window);
     state.statusText = kStatusCleaningRegistry;
     Repaint(window);
     PumpMessages();
-    DeleteUninstallEntry(state.arpSubkey);
+    if (state.entryIsOwn) {
+        DeleteUninstallEntry(state.arpSubkey);
+    }
     // No pump after the last repaint: the window's closing timer follows.
     state.statusText = kStatusDone;
     Repaint(window);

@@ -16,6 +16,11 @@ struct UninstallerState {
     std::wstring mainExe;
     std::wstring installDir;
     std::wstring selfPath;
+    // What the record may reach, judged by the removal run before it deletes
+    // anything (record_reach.h): the entry named by arpSubkey is this
+    // installation's, and a file named mainExe lies in the install tree.
+    bool entryIsOwn = false;
+    bool mainExeInstalled = false;
     int progress = 0;  // percent
     std::wstring statusText;
     bool closeHover = false;

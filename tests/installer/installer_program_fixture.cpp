@@ -106,21 +106,6 @@ std::function<void(DWORD)> TickAndInstall(size_t& done)
     };
 }
 
-ScopedEnvironmentVariable::ScopedEnvironmentVariable(const wchar_t* variable, const std::wstring& value)
-    : name(variable)
-{
-    wchar_t buffer[1024] = {};
-    DWORD length = GetEnvironmentVariableW(variable, buffer, 1024);
-    hadPrevious = length > 0 && length < 1024;
-    previous = hadPrevious ? buffer : L"";
-    SetEnvironmentVariableW(variable, value.c_str());
-}
-
-ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
-{
-    SetEnvironmentVariableW(name.c_str(), hadPrevious ? previous.c_str() : nullptr);
-}
-
 std::wstring DesktopShortcutPath()
 {
     wchar_t desktop[MAX_PATH] = {};

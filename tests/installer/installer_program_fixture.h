@@ -43,18 +43,6 @@ std::unique_ptr<PixelCanvas> CaptureWindow(HWND window, const std::wstring& file
 // installer starts keeps running otherwise).
 void EndProcessesNamed(const wchar_t* imageName);
 
-// Sets an environment variable of this process, inherited by what it starts,
-// and restores it afterwards.
-struct ScopedEnvironmentVariable {
-    std::wstring name;
-    std::wstring previous;
-    bool hadPrevious = false;
-    ScopedEnvironmentVariable(const wchar_t* variable, const std::wstring& value);
-    ~ScopedEnvironmentVariable();
-    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
-    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
-};
-
 std::wstring DesktopShortcutPath();
 
 // For ProcessRunOptions::whileRunning: once the window shows, ticks the

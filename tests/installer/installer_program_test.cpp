@@ -21,6 +21,13 @@ constexpr POINT kTogglePoint = {440, 259};
 constexpr POINT kChangeDirProbe = {347, 323};
 constexpr DWORD kFileAppearsMs = 15000;
 
+std::wstring System32()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetSystemDirectoryW(path, MAX_PATH);
+    return path;
+}
+
 using WindowAction = std::function<void(HWND)>;
 
 // Acts on the program's window once it is shown: each action runs at least
@@ -64,6 +71,8 @@ TEST_F(InstallerProgramTest, PersonInstallsThenStartsTheInstallerAgain)
 {
     const std::wstring record = temp / L"starts.txt";
     ScopedEnvironmentVariable recordVariable(L"ORVICAP_STANDIN_RECORD", record);
+    const std::wstring cmdStarts = temp / L"cmd-starts.txt";
+    ScopedCmdRecording recordCmd(cmdStarts);
 
     std::unique_ptr<PixelCanvas> fresh;
     std::unique_ptr<PixelCanvas> agreed;
@@ -120,6 +129,11 @@ TEST_F(InstallerProgramTest, PersonInstallsThenStartsTheInstallerAgain)
         << testing::PrintToString(starts[0].commandLine);
     EXPECT_EQ(CanonicalPath(starts[0].directory), CanonicalPath(ProgramDir(defaultInstallDir)));
     EndProcessesNamed(kMainProgramName);
+    // The stop of the application skips the user's AutoRun command.
+    const std::vector<StartRecord> cmds = ReadStartRecords(cmdStarts);
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_EQ(cmds[0].commandLine, L"cmd.exe /d /c taskkill /F /T /IM Orvicap.exe >nul 2>nul");
+    EXPECT_EQ(CanonicalPath(cmds[0].directory), CanonicalPath(System32()));
 
     // Started again, it finds the installation and opens with the location area.
     std::unique_ptr<PixelCanvas> again;
@@ -277,6 +291,8 @@ TEST_F(InstallerProgramTest, UninstallSwitchAsksThenRemovesDirectoryAndEntryButN
                                    : nullptr;
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
 
+        const std::wstring cmdStarts = machine / L"cmd-starts.txt";
+        ScopedCmdRecording recordCmd(cmdStarts);
         ProcessRunOptions options = Options(row.arguments, downloaded);
         // The current drive is the one the installation lies on.
         options.currentDirectory = machine.path;
@@ -305,12 +321,18 @@ TEST_F(InstallerProgramTest, UninstallSwitchAsksThenRemovesDirectoryAndEntryButN
             EXPECT_EQ(DirectoryExists(installDir), row.fileHeld);
             EXPECT_FALSE(ReadEntryValue(KEY_WOW64_32KEY, L"InstallLocation").present);
             EXPECT_TRUE(WaitUntilGone(downloaded, kFileAppearsMs)) << "the installer did not delete itself";
+            // Both commands skip the user's AutoRun command.
+            const std::vector<StartRecord> cmds = ReadStartRecords(cmdStarts);
+            ASSERT_EQ(cmds.size(), 2u);
+            EXPECT_EQ(cmds[0].commandLine, L"cmd.exe /d /c taskkill /F /T /IM Orvicap.exe >nul 2>nul");
+            EXPECT_EQ(cmds[1].commandLine, L"cmd.exe /d /c ping 127.0.0.1 -n 2 >nul & del \"" + downloaded + L"\"");
         } else {
             EXPECT_FALSE(running.WaitForExit(0)) << "declining stopped the application";
             EXPECT_TRUE(FileExists(installDir + L"\\data.txt"));
             EXPECT_TRUE(ReadEntryValue(KEY_WOW64_32KEY, L"InstallLocation").present);
             Sleep(3000);
             EXPECT_TRUE(FileExists(downloaded));
+            EXPECT_TRUE(ReadStartRecords(cmdStarts).empty()) << "declining started a command";
         }
         ScopedUninstallEntry::Remove();
         DeleteFileW(DesktopShortcutPath().c_str());

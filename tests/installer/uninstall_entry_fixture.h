@@ -5,6 +5,7 @@
 #include <string>
 
 #include "installer_constants.h"
+#include "uninstall_entry.h"
 
 // uninstall.ini as an installation writes it: the UTF-8 mark and four lines.
 inline constexpr char kExpectedInstallRecord[] =
@@ -25,8 +26,8 @@ struct ScopedUninstallEntry {
 
     static void Remove()
     {
-        RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kUninstallKeyPath, KEY_WOW64_32KEY, 0);
-        RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kUninstallKeyPath, KEY_WOW64_64KEY, 0);
+        RegDeleteKeyExW(HKEY_LOCAL_MACHINE, UninstallKeyPath(kProductId).c_str(), KEY_WOW64_32KEY, 0);
+        RegDeleteKeyExW(HKEY_LOCAL_MACHINE, UninstallKeyPath(kProductId).c_str(), KEY_WOW64_64KEY, 0);
     }
 };
 
@@ -34,7 +35,7 @@ struct ScopedUninstallEntry {
 inline void WriteEntryValue(REGSAM view, const wchar_t* name, DWORD type, const void* data, DWORD size)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kUninstallKeyPath, 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, &key,
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, UninstallKeyPath(kProductId).c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, &key,
                         nullptr) == ERROR_SUCCESS) {
         RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size);
         RegCloseKey(key);
@@ -56,7 +57,7 @@ inline EntryValue ReadEntryValue(REGSAM view, const wchar_t* name)
 {
     EntryValue value;
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKeyPath, 0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, UninstallKeyPath(kProductId).c_str(), 0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS) {
         return value;
     }
     DWORD size = 0;

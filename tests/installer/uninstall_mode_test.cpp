@@ -196,9 +196,6 @@ TEST_F(LinkedInstallationTest, InstallDirectoryThatIsALinkIsRemovedAsALink)
 // name cmd.exe would split without the quotes.
 TEST(UninstallMode, SelfDeletionWaitsAboutASecondThenDeletesTheQuotedFile)
 {
-    EXPECT_EQ(SelfDeletionParameters(L"C:\\Users\\me\\Downloads\\VLInstaller.exe"),
-              L"/c ping 127.0.0.1 -n 2 >nul & del \"C:\\Users\\me\\Downloads\\VLInstaller.exe\"");
-
     ScopedTempDir temp;
     const std::wstring downloads = temp / L"Down loads & more";
     ASSERT_TRUE(CreateDirectories(downloads));

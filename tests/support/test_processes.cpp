@@ -105,3 +105,18 @@ std::wstring CanonicalPath(const std::wstring& path)
     }
     return canonical;
 }
+
+ScopedEnvironmentVariable::ScopedEnvironmentVariable(const wchar_t* variable, const std::wstring& value)
+    : name(variable)
+{
+    wchar_t buffer[1024] = {};
+    DWORD length = GetEnvironmentVariableW(variable, buffer, 1024);
+    hadPrevious = length > 0 && length < 1024;
+    previous = hadPrevious ? buffer : L"";
+    SetEnvironmentVariableW(variable, value.c_str());
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
+{
+    SetEnvironmentVariableW(name.c_str(), hadPrevious ? previous.c_str() : nullptr);
+}

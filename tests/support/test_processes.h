@@ -47,3 +47,15 @@ bool WaitUntilGone(const std::wstring& path, DWORD timeoutMs);
 // The path Windows reports for an existing file or folder, for comparing
 // paths that were spelled differently (slashes, "..", letter case aside).
 std::wstring CanonicalPath(const std::wstring& path);
+
+// Sets an environment variable of this process, inherited by what it starts,
+// and restores it afterwards.
+struct ScopedEnvironmentVariable {
+    std::wstring name;
+    std::wstring previous;
+    bool hadPrevious = false;
+    ScopedEnvironmentVariable(const wchar_t* variable, const std::wstring& value);
+    ~ScopedEnvironmentVariable();
+    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+};

@@ -5,7 +5,7 @@
 #include "directory_links.h"
 #include "linked_tree.h"
 #include "recording_window.h"
-#include "system_paths.h"
+#include "scratch_uninstall_entry.h"
 #include "test_files.h"
 #include "test_processes.h"
 #include "uninstall_pipeline.h"
@@ -266,87 +266,6 @@ TEST(StopMainExe, PlainFileNamesPass)
     }
 }
 
-TEST(StopMainExe, CommandRunsCmdFromSystem32WithTheNameUnquoted)
-{
-    CommandStart command = StopMainExeCommand(L"Orvicap.exe");
-    EXPECT_EQ(command.commandLine, L"cmd.exe /c taskkill /F /T /IM Orvicap.exe >nul 2>nul");
-    EXPECT_EQ(command.applicationName, SystemDirectory() + L"\\cmd.exe");
-    EXPECT_EQ(command.currentDirectory, SystemDirectory());
-}
-
-// A scratch product entry below the Uninstall key, in both registry views.
-struct UninstallEntryTest : testing::Test {
-    std::wstring subkey = L"OrvicapUninstallerTest-" + std::to_wstring(GetCurrentProcessId());
-    std::wstring keyPath = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + subkey;
-
-    void SetUp() override
-    {
-        for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
-            HKEY key = nullptr;
-            ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view,
-                                      nullptr, &key, nullptr),
-                      ERROR_SUCCESS);
-            RegSetValueExW(key, L"DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"x"), 4);
-            RegCloseKey(key);
-        }
-    }
-
-    void TearDown() override
-    {
-        RegDeleteKeyExW(HKEY_LOCAL_MACHINE, keyPath.c_str(), KEY_WOW64_32KEY, 0);
-        RegDeleteKeyExW(HKEY_LOCAL_MACHINE, keyPath.c_str(), KEY_WOW64_64KEY, 0);
-    }
-
-    bool Exists(REGSAM view) const
-    {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) {
-            return false;
-        }
-        RegCloseKey(key);
-        return true;
-    }
-};
-
-TEST_F(UninstallEntryTest, EntryIsDeletedInThe32BitViewOnly)
-{
-    DeleteUninstallEntry(subkey);
-    EXPECT_FALSE(Exists(KEY_WOW64_32KEY));
-    EXPECT_TRUE(Exists(KEY_WOW64_64KEY));
-}
-
-TEST_F(UninstallEntryTest, EmptySubkeyLeavesTheRegistryAlone)
-{
-    DeleteUninstallEntry(L"");
-    EXPECT_TRUE(Exists(KEY_WOW64_32KEY));
-    EXPECT_TRUE(Exists(KEY_WOW64_64KEY));
-}
-
-TEST(SelfDelete, ParametersAreTheFivePiecesExactly)
-{
-    const struct {
-        std::wstring ownPath;
-        std::wstring installDir;
-        std::wstring parameters;
-    } cases[] = {
-        {L"C:\\Program Files (x86)\\Orvicap\\uninstall.exe", L"C:\\Program Files (x86)\\Orvicap",
-         L"/c ping 127.0.0.1 -n 2 >nul & del \"C:\\Program Files (x86)\\Orvicap\\uninstall.exe\" & rmdir "
-         L"\"C:\\Program Files (x86)\\Orvicap\""},
-        {L"D:\\A & B\\维洛\\uninstall.exe", L"D:\\A & B\\维洛",
-         L"/c ping 127.0.0.1 -n 2 >nul & del \"D:\\A & B\\维洛\\uninstall.exe\" & rmdir \"D:\\A & B\\维洛\""},
-        {L"P", L"D", L"/c ping 127.0.0.1 -n 2 >nul & del \"P\" & rmdir \"D\""},
-    };
-    for (const auto& row : cases) {
-        SCOPED_TRACE(testing::PrintToString(row.ownPath));
-        ShellStart start = SelfDeleteCommand(row.ownPath, row.installDir);
-        EXPECT_EQ(start.parameters, row.parameters);
-        EXPECT_EQ(start.verb, L"open");
-        EXPECT_EQ(start.file, SystemDirectory() + L"\\cmd.exe");
-        EXPECT_EQ(start.directory, SystemDirectory());
-        EXPECT_EQ(start.show, SW_HIDE);
-    }
-}
-
 TEST(SelfDelete, InterpreterDeletesTheFileThenTheEmptyDirectoryAfterAPause)
 {
     ScopedTempDir temp;
@@ -378,21 +297,22 @@ TEST(SelfDelete, DirectoryWithLeftoversStays)
     EXPECT_TRUE(DirectoryExists(dir));
 }
 
-// A whole run on a scratch product with its entry: the own file and a bin
-// folder planted, the rest up to the test.
-struct PipelineRunTest : UninstallEntryTest {
+// A whole run on a scratch product with its entry, which names the install
+// directory: the own file and a bin folder planted, the rest up to the test.
+struct PipelineRunTest : testing::Test {
+    ScratchUninstallEntry entry{L"OrvicapUninstallerTest"};
     ScopedTempDir temp;
     RecordingWindow recorder;
     UninstallerState& state = recorder.state;
 
     void SetUp() override
     {
-        UninstallEntryTest::SetUp();
         state.installDir = temp / L"Orvicap";
         state.selfPath = state.installDir + L"\\uninstall.exe";
-        state.arpSubkey = subkey;
+        state.arpSubkey = entry.subkey;
         ASSERT_TRUE(CreateDirectories(state.installDir + L"\\bin"));
         ASSERT_TRUE(WriteFileBytes(state.selfPath, "own"));
+        ASSERT_TRUE(entry.SetString(L"InstallLocation", state.installDir));
     }
 };
 
@@ -408,7 +328,7 @@ TEST_F(PipelineRunTest, EntryIsDeletedEvenWhenAHeldFileStays)
     CloseHandle(held);
 
     EXPECT_TRUE(FileExists(state.installDir + L"\\bin\\busy.dll"));
-    EXPECT_FALSE(Exists(KEY_WOW64_32KEY));
+    EXPECT_FALSE(entry.Exists());
     EXPECT_EQ(state.statusText, L"卸载完成！");
     EXPECT_TRUE(WaitUntilGone(state.selfPath, 15000)) << "the interpreter deletes the uninstaller all the same";
 }
@@ -431,7 +351,7 @@ TEST_F(PipelineRunTest, PipelineRunsItsStepsInOrderAndEndsComplete)
         {0, L"正在关闭程序..."}, {50, kDeleting}, {99, kDeleting}, {100, L"正圠清理注册表..."}, {100, L"卸载完成！"}};
     EXPECT_EQ(paints, expected);
     EXPECT_EQ(state.statusText, L"卸载完成！");
-    EXPECT_FALSE(Exists(KEY_WOW64_32KEY));
+    EXPECT_FALSE(entry.Exists());
     EXPECT_FALSE(DirectoryExists(state.installDir + L"\\bin"));
     EXPECT_TRUE(WaitUntilGone(state.selfPath, 15000));
     EXPECT_TRUE(WaitUntilGone(state.installDir, 5000));

@@ -9,6 +9,8 @@
 #include "process_driver.h"
 #include "program_resource_checks.h"
 #include "program_resources.h"
+#include "scratch_uninstall_entry.h"
+#include "start_records.h"
 #include "test_files.h"
 #include "test_processes.h"
 #include "uninstaller_constants.h"
@@ -21,6 +23,13 @@ namespace {
 std::wstring BuiltUninstaller()
 {
     return ModuleDirectory() + L"\\uninstall.exe";
+}
+
+std::wstring System32()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetSystemDirectoryW(path, MAX_PATH);
+    return path;
 }
 
 #pragma pack(push, 2)
@@ -68,42 +77,36 @@ TEST(UninstallerResources, IconIsOne32PixelImageStoredAsPng)
     EXPECT_EQ(image[25], 6) << "colour type: RGB with alpha";
 }
 
+// The record's lines with this ArpSubkey and MainExe.
+std::string RecordNaming(const std::wstring& arpSubkey, const std::wstring& mainExe)
+{
+    return "\xEF\xBB\xBFName=Orvicap\r\nSubtitle=\xE7\xBB\xB4\xE6\xB4\x9B\xE5\xBD\x95\xE5\xB1\x8F\r\nArpSubkey=" +
+           WideToUtf8ForTest(arpSubkey) + "\r\nMainExe=" + WideToUtf8ForTest(mainExe) + "\r\n";
+}
+
 // An installed copy of the uninstaller in a temporary install directory with
-// a record of its own (scratch registry key, scratch application name), run
-// as the system runs it: the quoted path, nothing more.
+// a record of its own (scratch registry entry naming that directory, scratch
+// application installed in it), run as the system runs it: the quoted path,
+// nothing more.
 struct UninstallerProgramTest : testing::Test {
     ScopedTempDir temp;
     std::wstring installDir = temp / L"Orvicap";
     std::wstring program = installDir + L"\\uninstall.exe";
-    std::wstring subkey = L"OrvicapProgramTest-" + std::to_wstring(GetCurrentProcessId());
-    std::wstring keyPath = std::wstring(kUninstallKeyParent) + subkey;
-    std::string record = "\xEF\xBB\xBFName=Orvicap\r\nSubtitle=\xE7\xBB\xB4\xE6\xB4\x9B\xE5\xBD\x95\xE5\xB1\x8F\r\nArpSubkey=" +
-                         WideToUtf8ForTest(subkey) + "\r\nMainExe=OrvicapProgramTestApp.exe\r\n";
+    std::wstring application = installDir + L"\\bin\\64bit\\OrvicapProgramTestApp.exe";
+    ScratchUninstallEntry entry{L"OrvicapProgramTest"};
+    std::string record = RecordNaming(entry.subkey, L"OrvicapProgramTestApp.exe");
 
     void SetUp() override
     {
         ASSERT_TRUE(CreateDirectories(installDir + L"\\bin\\64bit"));
         ASSERT_TRUE(CopyFileW(BuiltUninstaller().c_str(), program.c_str(), FALSE));
+        ASSERT_TRUE(CopyFileW((ModuleDirectory() + L"\\probe_app.exe").c_str(), application.c_str(), FALSE));
         ASSERT_TRUE(WriteFileBytes(installDir + L"\\bin\\64bit\\core.dll", std::string(4096, 'c')));
         ASSERT_TRUE(WriteFileBytes(installDir + L"\\readme.txt", "read me"));
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, nullptr, 0,
-                                  KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegCloseKey(key);
+        ASSERT_TRUE(entry.SetString(L"InstallLocation", installDir));
     }
 
-    void TearDown() override { RegDeleteKeyExW(HKEY_LOCAL_MACHINE, keyPath.c_str(), KEY_WOW64_32KEY, 0); }
-
-    bool EntryExists() const
-    {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS) {
-            return false;
-        }
-        RegCloseKey(key);
-        return true;
-    }
+    bool EntryExists() const { return entry.Exists(); }
 
     ProcessRunResult Run(int answer, std::function<void(DWORD)> whileRunning = nullptr,
                          const std::wstring& currentDirectory = L"")
@@ -206,11 +209,13 @@ std::string SolidIconFile(uint32_t rgb)
 TEST_F(UninstallerProgramTest, ConfirmedRunRemovesTheInstallationAndThenItself)
 {
     ASSERT_TRUE(WriteFileBytes(installDir + L"\\uninstall.ini", record));
-    ScopedTempDir elsewhere;
-    std::wstring application = elsewhere / L"OrvicapProgramTestApp.exe";
-    ASSERT_TRUE(CopyFileW((ModuleDirectory() + L"\\probe_app.exe").c_str(), application.c_str(), FALSE));
     StartedProcess running;
     ASSERT_TRUE(StartProcess(L"\"" + application + L"\" --sleep 60000", running));
+    ScopedTempDir records;
+    const std::wstring cmdStarts = records / L"cmd.txt";
+    const std::wstring taskkillStarts = records / L"taskkill.txt";
+    ScopedCmdRecording recordCmd(cmdStarts);
+    ScopedEnvironmentVariable recordTaskkill(L"ORVICAP_TASKKILL_RECORD", taskkillStarts);
 
     UninstallerWatch watched;
     ProcessRunResult run = Run(IDYES, watched.Observer());
@@ -225,6 +230,18 @@ TEST_F(UninstallerProgramTest, ConfirmedRunRemovesTheInstallationAndThenItself)
     EXPECT_FALSE(DirectoryExists(installDir + L"\\bin"));
     EXPECT_TRUE(WaitUntilGone(program, 15000)) << "the interpreter deletes the uninstaller";
     EXPECT_TRUE(WaitUntilGone(installDir, 5000)) << "and the emptied directory";
+    // Both commands skip the user's AutoRun command: /d before anything else.
+    const std::vector<StartRecord> cmds = ReadStartRecords(cmdStarts);
+    ASSERT_EQ(cmds.size(), 2u) << testing::PrintToString(cmds.size());
+    EXPECT_EQ(cmds[0].commandLine, L"cmd.exe /d /c taskkill /F /T /IM OrvicapProgramTestApp.exe >nul 2>nul");
+    EXPECT_EQ(cmds[1].commandLine, L"cmd.exe /d /c ping 127.0.0.1 -n 2 >nul & del \"" + program + L"\" & rmdir \"" +
+                                       installDir + L"\"");
+    for (const StartRecord& start : cmds) {
+        EXPECT_EQ(CanonicalPath(start.directory), CanonicalPath(System32()));
+    }
+    const std::vector<StartRecord> kills = ReadStartRecords(taskkillStarts);
+    ASSERT_EQ(kills.size(), 1u);
+    EXPECT_NE(kills[0].commandLine.find(L"/IM OrvicapProgramTestApp.exe"), std::wstring::npos);
 
     ASSERT_NE(watched.window, nullptr) << "the window was shown";
     EXPECT_EQ(watched.title, L"Orvicap");
@@ -244,6 +261,39 @@ TEST_F(UninstallerProgramTest, ConfirmedRunRemovesTheInstallationAndThenItself)
     EXPECT_LT(Green(dot), 120) << std::hex << dot;
     EXPECT_TRUE(NearColor(watched.last.At(430, kProgressRect.top + 4), 0x2D7DF6, 8)) << "the bar ended full";
     EXPECT_GT(PixelsDifferingFrom(watched.last, RECT{40, 214, 120, 232}, kBodyColor & 0xFFFFFF, 60), 20) << "a status line is shown";
+}
+
+// A record rewritten to name another product's uninstall entry and a program
+// that is not part of the installation, running elsewhere: the removal runs
+// as ever, but neither is touched, and no taskkill is started.
+TEST_F(UninstallerProgramTest, RecordReachesNeitherAnotherProductsEntryNorAProgramOutsideTheInstallation)
+{
+    ScratchUninstallEntry otherEntry(L"OrvicapOtherProduct");
+    const std::wstring otherFolder = temp / L"Other Product";
+    ASSERT_TRUE(CreateDirectories(otherFolder));
+    ASSERT_TRUE(otherEntry.SetString(L"InstallLocation", otherFolder));
+    ScopedTempDir elsewhere;
+    const std::wstring bystander = elsewhere / L"OrvicapBystanderApp.exe";
+    ASSERT_TRUE(CopyFileW((ModuleDirectory() + L"\\probe_app.exe").c_str(), bystander.c_str(), FALSE));
+    StartedProcess running;
+    ASSERT_TRUE(StartProcess(L"\"" + bystander + L"\" --sleep 60000", running));
+    ASSERT_TRUE(WriteFileBytes(installDir + L"\\uninstall.ini", RecordNaming(otherEntry.subkey, L"OrvicapBystanderApp.exe")));
+    ScopedTempDir records;
+    const std::wstring taskkillStarts = records / L"taskkill.txt";
+    ScopedEnvironmentVariable recordTaskkill(L"ORVICAP_TASKKILL_RECORD", taskkillStarts);
+
+    ProcessRunResult run = Run(IDYES);
+
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0u);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_FALSE(FileExists(installDir + L"\\readme.txt")) << "the removal itself ran";
+    EXPECT_TRUE(WaitUntilGone(program, 15000));
+    EXPECT_TRUE(otherEntry.Exists()) << "another product's entry was deleted";
+    EXPECT_TRUE(EntryExists()) << "the record did not name this entry";
+    EXPECT_FALSE(running.WaitForExit(0)) << "a program outside the installation was ended";
+    // The confirmed run above shows that a taskkill it starts is recorded.
+    EXPECT_TRUE(ReadStartRecords(taskkillStarts).empty());
 }
 
 TEST_F(UninstallerProgramTest, HeaderShowsTheInstalledIconFile)

@@ -7,6 +7,7 @@
 #include "process_driver.h"
 #include "test_files.h"
 #include "test_processes.h"
+#include "shared_constants.h"
 #include "uninstaller_constants.h"
 
 namespace {

@@ -40,17 +40,45 @@ winepath_of() {
   echo "Z:${1//\//\\}"
 }
 
-# Each architecture tree leaves its stand-in taskkill.exe below stand-ins/.
+# Each architecture tree leaves its stand-ins below stand-ins/.
+install_stand_in() {
+  local source=$1 target=$2
+  [[ -f $source ]] || return 0
+  cmp -s "$source" "$target" || cp -f "$source" "$target"
+}
+
+is_wine_program() {
+  [[ -f $1 ]] && head -c 256 "$1" | grep -qa "Wine builtin DLL"
+}
+
+# The cmd.exe stand-in runs Wine's own cmd.exe, kept in wine-cmd-<arch> before
+# the stand-in first takes its place.  A prefix that no longer holds Wine's
+# cmd.exe anywhere keeps whatever it has.
+install_cmd_stand_in() {
+  local source=$1 system_cmd=$2 saved=$3
+  [[ -f $source ]] || return 0
+  if ! is_wine_program "$saved"; then
+    is_wine_program "$system_cmd" || return 0
+    mkdir -p "$(dirname "$saved")"
+    cp -f "$system_cmd" "$saved"
+  fi
+  install_stand_in "$source" "$system_cmd"
+}
+
+# taskkill.exe replaces Wine's wherever the prefix runs taskkill (test-prefix.reg
+# prefers it).  cmd.exe is run by 32-bit programs wherever they start it
+# (Wine runs the file in syswow64 as it is) and by 64-bit ones while a test
+# asks for it (tests/support/start_records.h); it records nothing unless a
+# test asks, and hands everything to Wine's own cmd.exe.
 install_stand_ins() {
-  local arch system_dir source target
+  local arch system_dir windows_dir=$WINEPREFIX/drive_c/windows
   for arch in x86_64 i686; do
-    source="$wine_dir/stand-ins/$arch/taskkill.exe"
-    [[ -f $source ]] || continue
     system_dir=system32
     [[ $arch == i686 ]] && system_dir=syswow64
-    [[ -d $WINEPREFIX/drive_c/windows/$system_dir ]] || continue
-    target="$WINEPREFIX/drive_c/windows/$system_dir/taskkill.exe"
-    cmp -s "$source" "$target" || cp -f "$source" "$target"
+    [[ -d $windows_dir/$system_dir ]] || continue
+    install_stand_in "$wine_dir/stand-ins/$arch/taskkill.exe" "$windows_dir/$system_dir/taskkill.exe"
+    install_cmd_stand_in "$wine_dir/stand-ins/$arch/cmd.exe" "$windows_dir/$system_dir/cmd.exe" \
+      "$windows_dir/wine-cmd-$arch/cmd.exe"
   done
 }
 

@@ -1,6 +1,7 @@
 // Test-only stand-in for taskkill.exe: Wine's built-in one rejects /T. Supports /F, /T and one or
 // more /IM <image>; options are case-insensitive and may start with '/' or '-'. Matching processes
-// are always ended with TerminateProcess, /F or not.
+// are always ended with TerminateProcess, /F or not. A test that sets ORVICAP_TASKKILL_RECORD to a
+// file gets one line there for every start (start_record.h).
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "start_record.h"
 
 namespace {
 
@@ -117,6 +120,7 @@ bool EndProcess(DWORD id) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    AppendStartRecord(L"ORVICAP_TASKKILL_RECORD");
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fwprintf(stderr, L"ERROR: Invalid syntax. Usage: taskkill [/F] [/T] /IM image [/IM image ...]\n");
