@@ -13,6 +13,7 @@
 #include "install_location.h"
 #include "installer_constants.h"
 #include "process_driver.h"
+#include "shared_constants.h"
 #include "test_files.h"
 
 namespace {
@@ -79,7 +80,7 @@ TEST_F(On32BitWindows, InstallerRefusesWithItsBoxAndWritesNothing)
     EXPECT_EQ(run.boxes[0].buttons, std::vector<int>{IDOK});
     EXPECT_FALSE(windowSeen) << "the installer window was created";
     EXPECT_FALSE(DirectoryExists(installDir));
-    EXPECT_FALSE(UninstallKeyExists(kUninstallKeyPath));
+    EXPECT_FALSE(UninstallKeyExists(std::wstring(kUninstallKeyParent) + kProductId));
     EXPECT_FALSE(FileExists(DesktopShortcut()));
 }
 
@@ -100,8 +101,7 @@ TEST_F(On32BitWindows, UninstallModeAndUninstallerStillRun)
     const std::wstring installDir = temp / L"Orvicap";
     const std::wstring uninstaller = installDir + L"\\uninstall.exe";
     const std::wstring subkey = L"OrvicapOn32BitWindows";
-    const std::wstring product = kUninstallKeyPath;
-    const std::wstring keyPath = product.substr(0, product.rfind(L'\\') + 1) + subkey;
+    const std::wstring keyPath = kUninstallKeyParent + subkey;
     ASSERT_TRUE(CreateDirectories(installDir + L"\\bin\\64bit"));
     ASSERT_TRUE(CopyFileW(BesideTests(L"uninstall.exe").c_str(), uninstaller.c_str(), FALSE));
     ASSERT_TRUE(WriteFileBytes(installDir + L"\\bin\\64bit\\Orvicap.exe", "not a program on this machine"));
@@ -111,6 +111,9 @@ TEST_F(On32BitWindows, UninstallModeAndUninstallerStillRun)
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY,
                               nullptr, &key, nullptr),
               ERROR_SUCCESS);
+    // The uninstaller deletes only an entry that names its own directory.
+    RegSetValueExW(key, L"InstallLocation", 0, REG_SZ, reinterpret_cast<const BYTE*>(installDir.c_str()),
+                   static_cast<DWORD>((installDir.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
 
     ProcessRunOptions removal;
