@@ -168,6 +168,19 @@ EntryCheck ResolveRootPath(const std::wstring& fullPath, std::wstring& resolved)
     return EntryCheck::Owned;
 }
 
+std::wstring FolderBehindTrustedLink(const std::wstring& path)
+{
+    const std::wstring full = FullPathWithoutTrailingSeparators(path);
+    std::wstring resolved;
+    if (!IsLinkPath(full) || ResolveRootPath(full, resolved) != EntryCheck::Owned) {
+        return {};
+    }
+    if (StartsWithNoCase(resolved, kLongUncPrefix)) {
+        return L"\\\\" + resolved.substr(wcslen(kLongUncPrefix));
+    }
+    return StartsWithNoCase(resolved, kLongPathPrefix) ? resolved.substr(wcslen(kLongPathPrefix)) : resolved;
+}
+
 bool IsLinkPath(const std::wstring& fullPath)
 {
     return IsLinkAttributes(GetFileAttributesW(fullPath.c_str()));

@@ -22,6 +22,11 @@
 // not exist yet is taken as spelled.
 EntryCheck ResolveRootPath(const std::wstring& fullPath, std::wstring& resolved);
 
+// Where a path that is itself a link an administrator made leads, as a
+// plain path ("D:\Moved\Orvicap"): a moved installation's folder, which
+// goes once emptied as well as the link.  Empty for any other path.
+std::wstring FolderBehindTrustedLink(const std::wstring& path);
+
 // Whether the full path names a link itself (not only a folder on a path
 // through one), whatever it leads to.
 bool IsLinkPath(const std::wstring& fullPath);

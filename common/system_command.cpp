@@ -39,11 +39,11 @@ SystemCommand StopApplicationCommand(const std::wstring& imageName)
     return InterpreterCommand(kStopCommandBeforeName + imageName + kStopCommandAfterName);
 }
 
-SystemCommand SelfDeletionCommand(const std::wstring& ownPath, const std::wstring& emptiedFolder)
+SystemCommand SelfDeletionCommand(const std::wstring& ownPath, const std::vector<std::wstring>& emptiedFolders)
 {
     std::wstring arguments = kSelfDeleteBeforeOwnPath + ownPath + kSelfDeleteAfterOwnPath;
-    if (!emptiedFolder.empty()) {
-        arguments += kSelfDeleteBeforeFolder + emptiedFolder + kSelfDeleteAfterFolder;
+    for (const std::wstring& folder : emptiedFolders) {
+        arguments += kSelfDeleteBeforeFolder + folder + kSelfDeleteAfterFolder;
     }
     return InterpreterCommand(arguments);
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // A system program started hidden from System32: by its full path, with
 // System32 as its current directory, so that neither it nor a program it
@@ -22,9 +23,9 @@ SystemCommand InterpreterCommand(const std::wstring& arguments);
 SystemCommand StopApplicationCommand(const std::wstring& imageName);
 
 // Deletes ownPath about a second later, once the program that asks has
-// ended; when emptiedFolder is not empty, then also removes that folder if
-// nothing is left in it.
-SystemCommand SelfDeletionCommand(const std::wstring& ownPath, const std::wstring& emptiedFolder);
+// ended; then removes each of the emptied folders in turn, each only if
+// nothing is left in it (a link to a folder goes as the link).
+SystemCommand SelfDeletionCommand(const std::wstring& ownPath, const std::vector<std::wstring>& emptiedFolders);
 
 // Starts the command hidden and returns at once; false when it did not start.
 bool StartSystemCommand(const SystemCommand& command);

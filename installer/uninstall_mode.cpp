@@ -42,7 +42,7 @@ void DeleteInstallDir(const std::wstring& installDir)
 // completion box is shown whatever happens here.
 void StartSelfDeletion(const std::wstring& ownPath)
 {
-    StartSystemCommand(SelfDeletionCommand(ownPath, std::wstring()));
+    StartSystemCommand(SelfDeletionCommand(ownPath, {}));
 }
 
 int RunUninstallMode()

@@ -4,6 +4,7 @@
 
 #include "message_pump.h"
 #include "record_reach.h"
+#include "root_links.h"
 #include "system_command.h"
 #include "uninstall_entry.h"
 #include "uninstaller_constants.h"
@@ -91,8 +92,16 @@ void StopMainExe(const std::wstring& imageName)
 
 void ScheduleSelfDelete(const std::wstring& ownPath, const std::wstring& installDir)
 {
+    // An installation an administrator moved elsewhere, leaving a link at
+    // its old place: the moved folder goes once emptied, then the link.
+    std::vector<std::wstring> emptiedFolders;
+    const std::wstring movedTo = FolderBehindTrustedLink(installDir);
+    if (!movedTo.empty()) {
+        emptiedFolders.push_back(movedTo);
+    }
+    emptiedFolders.push_back(installDir);
     // Without the interpreter the uninstaller and the directory simply remain.
-    StartSystemCommand(SelfDeletionCommand(ownPath, installDir));
+    StartSystemCommand(SelfDeletionCommand(ownPath, emptiedFolders));
 }
 
 void RunUninstallPipeline(HWND window, UninstallerState& state)

@@ -19,13 +19,18 @@ TEST(SystemCommand, CommandsRunCmdFromSystem32WithAutoRunSkipped)
         std::wstring commandLine;
     } cases[] = {
         {"stop", StopApplicationCommand(L"Orvicap.exe"), L"cmd.exe /d /c taskkill /F /T /IM Orvicap.exe >nul 2>nul"},
-        {"installer's self-deletion", SelfDeletionCommand(L"C:\\Users\\me\\Downloads\\VLInstaller.exe", L""),
+        {"installer's self-deletion", SelfDeletionCommand(L"C:\\Users\\me\\Downloads\\VLInstaller.exe", {}),
          L"cmd.exe /d /c ping 127.0.0.1 -n 2 >nul & del \"C:\\Users\\me\\Downloads\\VLInstaller.exe\""},
         {"uninstaller's self-deletion",
-         SelfDeletionCommand(L"C:\\Program Files (x86)\\Orvicap\\uninstall.exe", L"C:\\Program Files (x86)\\Orvicap"),
+         SelfDeletionCommand(L"C:\\Program Files (x86)\\Orvicap\\uninstall.exe", {L"C:\\Program Files (x86)\\Orvicap"}),
          L"cmd.exe /d /c ping 127.0.0.1 -n 2 >nul & del \"C:\\Program Files (x86)\\Orvicap\\uninstall.exe\" & rmdir "
          L"\"C:\\Program Files (x86)\\Orvicap\""},
-        {"awkward paths", SelfDeletionCommand(L"D:\\A & B\\维洛\\uninstall.exe", L"D:\\A & B\\维洛"),
+        {"uninstaller's self-deletion from a moved installation: the moved folder, then the link",
+         SelfDeletionCommand(L"C:\\Program Files (x86)\\Orvicap\\uninstall.exe",
+                             {L"D:\\Moved\\Orvicap", L"C:\\Program Files (x86)\\Orvicap"}),
+         L"cmd.exe /d /c ping 127.0.0.1 -n 2 >nul & del \"C:\\Program Files (x86)\\Orvicap\\uninstall.exe\" & rmdir "
+         L"\"D:\\Moved\\Orvicap\" & rmdir \"C:\\Program Files (x86)\\Orvicap\""},
+        {"awkward paths", SelfDeletionCommand(L"D:\\A & B\\维洛\\uninstall.exe", {L"D:\\A & B\\维洛"}),
          L"cmd.exe /d /c ping 127.0.0.1 -n 2 >nul & del \"D:\\A & B\\维洛\\uninstall.exe\" & rmdir \"D:\\A & B\\维洛\""},
     };
     for (const auto& row : cases) {

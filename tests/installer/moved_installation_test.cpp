@@ -8,6 +8,9 @@
 
 namespace {
 
+// The uninstaller's own file goes about a second after it has ended.
+constexpr DWORD kSelfDeletionMs = 15000;
+
 // An installation that a "software mover" moved to another drive, leaving a
 // link at its old place in Program Files, as such tools do as administrator;
 // its uninstall entry still names the old place.
@@ -104,6 +107,33 @@ TEST_F(MovedInstallationTest, ReinstallWritesIntoTheMovedFolderAndTheUninstallMo
     EXPECT_FALSE(DirectoryExists(moved)) << "the moved files and the emptied moved folder go";
     EXPECT_TRUE(DirectoryExists(temp / L"D\\Moved")) << "nothing above the moved folder";
     EXPECT_FALSE(ReadEntryValue(KEY_WOW64_32KEY, L"InstallLocation").present);
+}
+
+// The system's list of programs starts the uninstaller through the old
+// place, which the uninstall entry names.
+TEST_F(MovedInstallationTest, UninstallerStartedThroughTheOldPlaceRemovesTheMovedInstallation)
+{
+    PlaceLinkAndEntry(defaultInstallDir);
+    ASSERT_EQ(BoxTexts(Install()), std::vector<std::wstring>{kInstallCompleteMessage});
+    const std::wstring uninstaller = defaultInstallDir + L"\\uninstall.exe";
+    ASSERT_TRUE(FileExists(moved + L"\\uninstall.exe"));
+
+    ProcessRunOptions removal;
+    removal.applicationPath = uninstaller;
+    removal.commandLine = L"\"" + uninstaller + L"\"";
+    removal.timeoutMs = 60000;
+    removal.answerBox = [](const SeenMessageBox&) { return IDYES; };
+    const ProcessRunResult removed = RunProcess(removal);
+
+    ASSERT_TRUE(removed.exited);
+    EXPECT_EQ(removed.exitCode, 0u);
+    EXPECT_FALSE(ReadEntryValue(KEY_WOW64_32KEY, L"InstallLocation").present);
+    const ULONGLONG deadline = GetTickCount64() + kSelfDeletionMs;
+    while (DirectoryExists(moved) && GetTickCount64() < deadline) {
+        Sleep(100);
+    }
+    EXPECT_FALSE(DirectoryExists(moved)) << "the moved files and the emptied moved folder go, the uninstaller last";
+    EXPECT_TRUE(DirectoryExists(temp / L"D\\Moved")) << "nothing above the moved folder";
 }
 
 // The same link in a folder every user may change could have been put there
