@@ -94,6 +94,19 @@ TEST_F(RootLinksTest, LinkAUserCouldHavePutThereIsRefusedAtTheRootAndAboveIt)
     }
 }
 
+// What the uninstaller's self-deletion removes besides the link at the old
+// place, once its own file is gone: the moved folder, spelled plainly for
+// cmd.exe.
+TEST_F(RootLinksTest, OnlyATrustedLinkNamesAMovedFolderToRemove)
+{
+    const std::wstring movedFinal = FinalPathOfFolder(moved);
+    ASSERT_EQ(movedFinal.rfind(L"\\\\?\\", 0), 0u);
+    EXPECT_EQ(FolderBehindTrustedLink(inProgramFiles), movedFinal.substr(4));
+    EXPECT_EQ(FolderBehindTrustedLink(inProgramFiles + L"\\"), movedFinal.substr(4));
+    EXPECT_EQ(FolderBehindTrustedLink(inUserFolder), L"") << "a link a user could have made";
+    EXPECT_EQ(FolderBehindTrustedLink(moved), L"") << "no link at all";
+}
+
 TEST_F(RootLinksTest, RemovingThroughTheLinkDeletesTheMovedFilesAndFolder)
 {
     DeleteDirectoryTree(inProgramFiles);
