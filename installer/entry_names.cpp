@@ -61,6 +61,41 @@ std::wstring NormalizeEntryName(const std::string& storedName)
     return name;
 }
 
+std::wstring RelativeEntryPath(const std::string& storedName, const std::wstring& topFolder)
+{
+    std::wstring name = NormalizeEntryName(storedName);
+    if (!topFolder.empty() && name.size() >= topFolder.size() &&
+        _wcsnicmp(name.c_str(), topFolder.c_str(), topFolder.size()) == 0) {
+        name.erase(0, topFolder.size());
+    }
+    return name;
+}
+
+std::wstring FirstComponentOf(const std::wstring& name)
+{
+    const size_t separator = name.find_first_of(L"/\\");
+    return separator == std::wstring::npos ? std::wstring() : name.substr(0, separator + 1);
+}
+
+std::wstring FullPathOf(const std::wstring& path)
+{
+    wchar_t buffer[MAX_PATH] = {};
+    DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, buffer, nullptr);
+    if (length == 0) {
+        return path;
+    }
+    return length < MAX_PATH ? std::wstring(buffer) : std::wstring();
+}
+
+bool LiesInside(const std::wstring& base, const std::wstring& fullTarget)
+{
+    if (base.empty() || fullTarget.size() < base.size() ||
+        _wcsnicmp(fullTarget.c_str(), base.c_str(), base.size()) != 0) {
+        return false;
+    }
+    return fullTarget.size() == base.size() || fullTarget[base.size()] == L'\\';
+}
+
 bool IsAcceptedName(const std::wstring& name)
 {
     return !name.empty() && name.back() != L'.' && name.back() != L' ' && !HasForbiddenCharacter(name) &&

@@ -11,6 +11,7 @@
 #include "install_record.h"
 #include "installer_constants.h"
 #include "payload_extraction.h"
+#include "payload_loading.h"
 #include "system_command.h"
 
 namespace {
@@ -94,7 +95,7 @@ bool RunInstall(HWND window, InstallerState& state)
     // Before anything of the application lands in it: whatever the elevated
     // programs later start or read from here, users may no longer change.
     ProtectInstallDir(installFolder);
-    if (!ExtractPayload(payload, state.installDir, ProgressTarget{window, &state})) {
+    if (!ExtractPayloadInto(payload, installFolder, state.installDir, ProgressTarget{window, &state})) {
         return FailInstall(state, kExtractionFailedMessage);
     }
     state.progress = 100;

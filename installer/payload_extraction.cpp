@@ -3,29 +3,14 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
-#include <cstring>
 #include <cwchar>
 #include <map>
 
-#include "file_writing.h"
-#include "installer_constants.h"
 #include "message_pump.h"
 #include "miniz.h"
-#include "owned_entry.h"
+#include "payload_loading.h"
 
 namespace {
-
-constexpr size_t kEndOfCentralDirectorySize = 22;
-
-bool CreateDirectoryTree(const std::wstring& path)
-{
-    return SHCreateDirectoryExW(nullptr, path.c_str(), nullptr) == ERROR_SUCCESS;
-}
-
-bool EnsureDirectory(const std::wstring& path)
-{
-    return PathFileExistsW(path.c_str()) || CreateDirectoryTree(path);
-}
 
 // The first path component (separator included) that every entry shares, or
 // empty when the entries do not all lie under one folder.
@@ -42,11 +27,10 @@ std::wstring FindTopFolder(mz_zip_archive* zip)
         if (name.empty()) {
             continue;
         }
-        size_t separator = name.find_first_of(L"/\\");
-        if (separator == std::wstring::npos) {
+        std::wstring prefix = FirstComponentOf(name);
+        if (prefix.empty()) {
             return {};
         }
-        std::wstring prefix = name.substr(0, separator + 1);
         if (candidate.empty()) {
             candidate = prefix;
         } else if (prefix != candidate) {
@@ -54,18 +38,6 @@ std::wstring FindTopFolder(mz_zip_archive* zip)
         }
     }
     return candidate;
-}
-
-// The entry's path below the install directory, without the top folder; empty
-// for the top folder's own entry and for names that normalise to nothing.
-std::wstring RelativeEntryPath(const std::string& storedName, const std::wstring& topFolder)
-{
-    std::wstring name = NormalizeEntryName(storedName);
-    if (!topFolder.empty() && name.size() >= topFolder.size() &&
-        _wcsnicmp(name.c_str(), topFolder.c_str(), topFolder.size()) == 0) {
-        name.erase(0, topFolder.size());
-    }
-    return name;
 }
 
 // Folders below the install directory by their path below it ("\\a\\b"),
@@ -82,25 +54,14 @@ struct ExtractionRun {
     std::wstring base;       // the install directory's full path
     std::wstring topFolder;  // dropped from every name
     ProgressTarget target;
-    // The install directory where it really lies, and every folder below it
-    // that an entry went through, each held for the rest of the run: a folder
-    // swapped for a link after it was judged cannot be, since none of them
-    // can be renamed while held, and none is opened or judged twice however
-    // the archive orders its entries.
-    HeldFolder baseFolder;
+    // The install directory where it really lies, held by the caller, and
+    // every folder below it that an entry went through, each held for the
+    // rest of the run: a folder swapped for a link after it was judged
+    // cannot be, since none of them can be renamed while held, and none is
+    // opened or judged twice however the archive orders its entries.
+    const HeldFolder* baseFolder = nullptr;
     std::map<std::wstring, HeldFolder, FolderNameLess> folders;
 };
-
-// The resolved target must be the install directory itself or lie below it;
-// the resolved form only decides, the unresolved target is what gets written.
-bool LiesInside(const std::wstring& base, const std::wstring& fullTarget)
-{
-    if (base.empty() || fullTarget.size() < base.size() ||
-        _wcsnicmp(fullTarget.c_str(), base.c_str(), base.size()) != 0) {
-        return false;
-    }
-    return fullTarget.size() == base.size() || fullTarget[base.size()] == L'\\';
-}
 
 // The installer runs elevated, and the install directory may be one its
 // user can write to: a junction or symbolic link standing in it, or put
@@ -112,7 +73,7 @@ bool LiesInside(const std::wstring& base, const std::wstring& fullTarget)
 const HeldFolder* EnterFolder(ExtractionRun& run, const std::wstring& relativeFolder)
 {
     if (relativeFolder.empty()) {
-        return &run.baseFolder;
+        return run.baseFolder;
     }
     const auto known = run.folders.find(relativeFolder);
     if (known != run.folders.end()) {
@@ -138,8 +99,6 @@ std::wstring FolderOf(const std::wstring& relative)
     const size_t separator = relative.find_last_of(L'\\');
     return separator == std::wstring::npos || separator == 0 ? std::wstring() : relative.substr(0, separator);
 }
-
-bool WriteEntryFile(mz_zip_archive* zip, unsigned int index, const HeldFolder& folder, const std::wstring& name);
 
 bool ExtractEntry(ExtractionRun& run, mz_uint index)
 {
@@ -178,7 +137,8 @@ bool ExtractEntry(ExtractionRun& run, mz_uint index)
            ReportProgress(static_cast<int>((index + 1u) * 100u / run.count), run.target);
 }
 
-bool ExtractEntries(mz_zip_archive* zip, const std::wstring& installDir, const ProgressTarget& target)
+bool ExtractEntries(mz_zip_archive* zip, const HeldFolder& installFolder, const std::wstring& installDir,
+                    const ProgressTarget& target)
 {
     ExtractionRun run;
     run.zip = zip;
@@ -187,10 +147,7 @@ bool ExtractEntries(mz_zip_archive* zip, const std::wstring& installDir, const P
     run.base = FullPathOf(installDir);
     run.topFolder = FindTopFolder(zip);
     run.target = target;
-    // An install directory that is itself a link is refused whole.
-    if (HoldRootFolder(installDir, run.baseFolder) != EntryCheck::Owned) {
-        return false;
-    }
+    run.baseFolder = &installFolder;
     for (mz_uint i = 0; i < run.count; ++i) {
         PumpMessages();
         if (!ExtractEntry(run, i)) {
@@ -200,127 +157,27 @@ bool ExtractEntries(mz_zip_archive* zip, const std::wstring& installDir, const P
     return true;
 }
 
-// Streams the entry through one buffer, so memory does not grow with its size.
-bool CopyEntryData(mz_zip_reader_extract_iter_state* iterator, HANDLE file)
+bool EnsureDirectory(const std::wstring& path)
 {
-    std::vector<char> buffer(kExtractionChunkSize);
-    for (;;) {
-        size_t read = mz_zip_reader_extract_iter_read(iterator, buffer.data(), buffer.size());
-        if (read == 0) {
-            return true;
-        }
-        if (!WriteAllBytes(file, buffer.data(), read)) {
-            return false;
-        }
-        PumpMessages();
-    }
-}
-
-// The payload as miniz's reader sees it through its read callback.
-struct PayloadSource {
-    const unsigned char* data = nullptr;
-    size_t size = 0;
-};
-
-size_t ReadPayload(void* opaque, mz_uint64 offset, void* buffer, size_t count)
-{
-    const PayloadSource* source = static_cast<const PayloadSource*>(opaque);
-    if (offset >= source->size) {
-        return 0;
-    }
-    size_t available = static_cast<size_t>(source->size - offset);
-    size_t copied = count < available ? count : available;
-    std::memcpy(buffer, source->data + offset, copied);
-    return copied;
-}
-
-// The payload is opened through a read callback over its buffer rather than
-// with mz_zip_reader_init_mem.  For an archive opened from memory, miniz's
-// extract iterator never counts down the compressed bytes still to come, so
-// it keeps telling the inflater that more input follows; an entry whose
-// deflate stream has not ended when its data does (cut short, or garbage)
-// then spins for ever.  Through the callback the iterator counts its input
-// down and the inflater fails once the entry's data is used up.
-bool OpenPayload(mz_zip_archive& zip, PayloadSource& source)
-{
-    zip.m_pRead = ReadPayload;
-    zip.m_pIO_opaque = &source;
-    return mz_zip_reader_init(&zip, source.size, 0);
+    return PathFileExistsW(path.c_str()) || SHCreateDirectoryExW(nullptr, path.c_str(), nullptr) == ERROR_SUCCESS;
 }
 
 }  // namespace
 
-bool LoadPayload(std::vector<unsigned char>& payload)
+bool ExtractPayloadInto(const std::vector<unsigned char>& payload, const HeldFolder& installFolder,
+                        const std::wstring& installDir, const ProgressTarget& target)
 {
-    payload.clear();
-    HMODULE module = GetModuleHandleW(nullptr);
-    HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(kPayloadResourceId), RT_RCDATA);
-    HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
-    DWORD size = resource ? SizeofResource(module, resource) : 0;
-    const unsigned char* data = loaded ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
-    if (data == nullptr || size == 0) {
-        return false;
-    }
-    payload.assign(data, data + size);
-    return true;
+    OpenedPayload archive;
+    return OpenPayload(payload, archive) && ExtractEntries(&archive.zip, installFolder, installDir, target);
 }
 
 bool ExtractPayload(const std::vector<unsigned char>& payload, const std::wstring& installDir,
                     const ProgressTarget& target)
 {
-    if (!EnsureDirectory(installDir) || payload.size() < kEndOfCentralDirectorySize) {
-        return false;
-    }
-    PayloadSource source{payload.data(), payload.size()};
-    mz_zip_archive zip{};
-    if (!OpenPayload(zip, source)) {
-        return false;
-    }
-    bool extracted = ExtractEntries(&zip, installDir, target);
-    mz_zip_reader_end(&zip);
-    return extracted;
+    HeldFolder installFolder;
+    return EnsureDirectory(installDir) && HoldRootFolder(installDir, installFolder) == EntryCheck::Owned &&
+           ExtractPayloadInto(payload, installFolder, installDir, target);
 }
-
-bool ExtractEntryToFile(mz_zip_archive* zip, unsigned int index, const std::wstring& targetPath)
-{
-    // The folder that is to hold the file, where it really lies; a folder
-    // that is itself a link holds nothing of the installation.
-    const size_t separator = targetPath.find_last_of(L'\\');
-    HeldFolder folder;
-    if (separator == std::wstring::npos ||
-        HoldRootFolder(targetPath.substr(0, separator), folder) != EntryCheck::Owned) {
-        return false;
-    }
-    return WriteEntryFile(zip, index, folder, targetPath.substr(separator + 1));
-}
-
-namespace {
-
-// The file is made, or the one there opened, only where no link leads away
-// (see owned_entry.h); it is cut to nothing only once that is known.
-bool WriteEntryFile(mz_zip_archive* zip, unsigned int index, const HeldFolder& folder, const std::wstring& name)
-{
-    mz_zip_reader_extract_iter_state* iterator = mz_zip_reader_extract_iter_new(zip, index, 0);
-    if (iterator == nullptr) {
-        return false;
-    }
-    ScopedFileHandle file;
-    if (!CreateFileForWritingIn(folder, name, file)) {
-        mz_zip_reader_extract_iter_free(iterator);
-        return false;
-    }
-    RunBeforeActHook(folder.finalPath + L"\\" + name);
-    bool written = CopyEntryData(iterator, file.handle);
-    // Freeing the iterator is what checks the size and CRC-32 of all it produced.
-    bool verified = mz_zip_reader_extract_iter_free(iterator);
-    if (written && verified) {
-        return true;
-    }
-    DeleteOwnedEntry(file.handle);  // goes when the handle closes
-    return false;
-}
-
-}  // namespace
 
 bool ReportProgress(int percent, const ProgressTarget& target)
 {
@@ -340,14 +197,4 @@ bool ReportProgress(int percent, const ProgressTarget& target)
         DispatchMessageW(&message);
     }
     return true;
-}
-
-std::wstring FullPathOf(const std::wstring& path)
-{
-    wchar_t buffer[MAX_PATH] = {};
-    DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, buffer, nullptr);
-    if (length == 0) {
-        return path;
-    }
-    return length < MAX_PATH ? std::wstring(buffer) : std::wstring();
 }
