@@ -25,6 +25,12 @@ constexpr int kAttemptsPerEntry = 2;
 // top are let go and judged again when the walk comes back up to them.
 constexpr size_t kMostLevelsHeld = 512;
 
+size_t& MostLevelsHeld()
+{
+    static size_t most = kMostLevelsHeld;
+    return most;
+}
+
 BOOL WriteTargetPiece(HANDLE file, const void* bytes, DWORD count, DWORD* written)
 {
     return WriteFile(file, bytes, count, written, nullptr);
@@ -278,7 +284,7 @@ void MakeTargetFolder(CopyWalk& walk, const Level& parent, Level& level, const s
 // Lets go of the folders of the levels nearest the top while too many are held.
 void LetGoOfFarLevels(CopyWalk& walk)
 {
-    while (walk.levels.size() - walk.firstHeld > kMostLevelsHeld) {
+    while (walk.levels.size() - walk.firstHeld > MostLevelsHeld()) {
         Level& level = walk.levels[walk.firstHeld++];
         level.source.reset(INVALID_HANDLE_VALUE);
         level.target.hold.reset(INVALID_HANDLE_VALUE);
@@ -408,4 +414,9 @@ bool CopyTree(const std::wstring& sourceRoot, const std::wstring& targetRoot, co
 void SetTargetWriterForTesting(TargetWriter writer)
 {
     Writer() = writer != nullptr ? writer : WriteTargetPiece;
+}
+
+void SetMostLevelsHeldForTesting(size_t levels)
+{
+    MostLevelsHeld() = levels != 0 ? levels : kMostLevelsHeld;
 }

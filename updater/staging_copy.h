@@ -22,3 +22,7 @@ bool CopyTree(const std::wstring& sourceRoot, const std::wstring& targetRoot,
 // without the overlapped argument.  Null restores WriteFile.
 using TargetWriter = BOOL (*)(HANDLE file, const void* bytes, DWORD count, DWORD* written);
 void SetTargetWriterForTesting(TargetWriter writer);
+
+// A test seam: how many levels of the walk hold their folders at once before
+// those nearest the top are let go.  Zero restores the program's own number.
+void SetMostLevelsHeldForTesting(size_t levels);

@@ -253,6 +253,27 @@ TEST_F(CopyTreeTest, FileLinkInInstallTreeIsNotWrittenThrough)
     RemoveDirectoryLink(install + L"\\app.dll");
 }
 
+// A walk deeper than the folders it may hold at once lets go of those
+// nearest the top and judges them again when it comes back up to them: the
+// entries listed after a subfolder are still copied.
+TEST_F(CopyTreeTest, FoldersLetGoOnTheWayDownAreHeldAgainForTheirRemainingEntries)
+{
+    std::wstring folder;
+    for (const wchar_t* name : {L"a", L"b", L"c", L"d", L"e"}) {
+        folder += std::wstring(name) + L"\\";
+        WriteTree(staging, {{(folder + L"0 first.txt").c_str(), "first"}, {(folder + L"z last.txt").c_str(), "last"}});
+    }
+    SetMostLevelsHeldForTesting(1);
+    DebugOutputRecorder debugOutput;
+
+    const bool allCopied = CopyTree(staging, install, L"");
+    SetMostLevelsHeldForTesting(0);
+
+    EXPECT_TRUE(allCopied);
+    EXPECT_TRUE(debugOutput.Lines().empty());
+    EXPECT_EQ(ListTree(install), ListTree(staging));
+}
+
 // A chain of folders named "d" below root, made through "\\\\?\\" paths, which
 // no length limit of the path functions applies to; the deepest one's path,
 // empty when one could not be made.
