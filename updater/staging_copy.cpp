@@ -44,7 +44,7 @@ TargetWriter& Writer()
 
 // What became of one staged entry.
 enum class Outcome {
-    Copied,
+    Done,       // copied, or for a folder opened and judged
     NotStaged,  // a link, or reached through one: no part of the update
     Failed,
 };
@@ -197,7 +197,7 @@ Outcome TryCopyFile(const std::wstring& sourcePath, const Level& level, const st
         error = ERROR_PATH_NOT_FOUND;
         return Outcome::Failed;
     }
-    return WriteTarget(source.handle, level.target, name, error) ? Outcome::Copied : Outcome::Failed;
+    return WriteTarget(source.handle, level.target, name, error) ? Outcome::Done : Outcome::Failed;
 }
 
 // A read-only target refuses the first attempt.  The second attempt is made
@@ -244,7 +244,7 @@ Outcome OpenStagedFolder(const std::wstring& path, ScopedFileHandle& folder, DWO
         error = GetLastError();
         return Outcome::Failed;
     }
-    return check == EntryCheck::Owned ? Outcome::Copied : OutcomeOfNotOwned(folder.handle, error);
+    return check == EntryCheck::Owned ? Outcome::Done : OutcomeOfNotOwned(folder.handle, error);
 }
 
 // The entries to visit in the folder the walk has just entered: all it
@@ -256,7 +256,8 @@ void ListEntries(const CopyWalk& walk, Level& level)
         level.entries.push_back({walk.startPath[depth], true});
         return;
     }
-    ForEachListedEntry(Below(walk.sourceRoot, walk.relative), [&](const std::wstring& name, const WIN32_FIND_DATAW& found) {
+    const std::wstring folder = Below(walk.sourceRoot, walk.relative);
+    ForEachListedEntry(folder, [&](const std::wstring& name, const WIN32_FIND_DATAW& found) {
         level.entries.push_back({name, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
         return true;
     });
@@ -320,12 +321,12 @@ void EnterFolder(CopyWalk& walk, const std::wstring& name)
     for (int attempt = 1; attempt <= kAttemptsPerEntry && opened == Outcome::Failed; ++attempt) {
         opened = OpenStagedFolder(Below(walk.sourceRoot, relative), level.source, error);
     }
-    const bool isFolder = opened == Outcome::Copied && IsFolder(level.source.handle);
+    const bool isFolder = opened == Outcome::Done && IsFolder(level.source.handle);
     if (!isFolder) {
         walk.levels.pop_back();
         if (opened == Outcome::Failed) {
             Report(walk, relative, error);
-        } else if (opened == Outcome::Copied) {
+        } else if (opened == Outcome::Done) {
             CopyStagedFile(walk, parent, name);  // a file in place of the folder listed
         }
         return;

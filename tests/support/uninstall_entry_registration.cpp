@@ -1,7 +1,5 @@
 #include "uninstall_entry_registration.h"
 
-#include <windows.h>
-
 namespace {
 
 // Spelt here as the installer and the updater each spell it, so that a slip
@@ -20,11 +18,11 @@ ScopedInstallRegistration::~ScopedInstallRegistration()
     Remove();
 }
 
-bool ScopedInstallRegistration::Register(const std::wstring& installLocation) const
+bool ScopedInstallRegistration::Register(const std::wstring& installLocation, REGSAM view) const
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kUninstallEntryKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kUninstallEntryKey, 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
         return false;
     }
     const DWORD size = static_cast<DWORD>((installLocation.size() + 1) * sizeof(wchar_t));

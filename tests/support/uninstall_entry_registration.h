@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 // The product's uninstall entry naming an install folder, as the installer
@@ -13,8 +15,9 @@ struct ScopedInstallRegistration {
     ScopedInstallRegistration(const ScopedInstallRegistration&) = delete;
     ScopedInstallRegistration& operator=(const ScopedInstallRegistration&) = delete;
 
-    // Writes the entry naming the folder (an empty text writes an empty value).
-    bool Register(const std::wstring& installLocation) const;
+    // Writes the entry naming the folder (an empty text writes an empty value),
+    // in the 32-bit view unless told otherwise.
+    bool Register(const std::wstring& installLocation, REGSAM view = KEY_WOW64_32KEY) const;
     // Leaves no entry in either view.
     static void Remove();
 };

@@ -52,7 +52,8 @@ std::vector<std::wstring> DebugOutputRecorder::Lines() const
         end = end == std::string::npos ? text.size() : end;
         const int length = static_cast<int>(end - start);
         std::wstring line(static_cast<size_t>(length), L'\0');
-        line.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, text.data() + start, length, line.data(), length)));
+        const int converted = MultiByteToWideChar(CP_ACP, 0, text.data() + start, length, line.data(), length);
+        line.resize(static_cast<size_t>(converted));
         lines.push_back(line);
         start = end + 1;
     }

@@ -94,13 +94,7 @@ TEST(RegisteredInstallRoot, LocationIsReadFromThe32BitViewOnly)
     EXPECT_EQ(location, L"C:\\Program Files (x86)\\Orvicap");
 
     ScopedInstallRegistration::Remove();
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvicap", 0,
-                              nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const wchar_t value[] = L"C:\\elsewhere";
-    RegSetValueExW(key, L"InstallLocation", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof(value));
-    RegCloseKey(key);
+    ASSERT_TRUE(registration.Register(L"C:\\elsewhere", KEY_WOW64_64KEY));
     EXPECT_FALSE(ReadRegisteredInstallLocation(location));
     EXPECT_EQ(location, L"C:\\Program Files (x86)\\Orvicap") << "left as it was";
 }
