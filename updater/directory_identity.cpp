@@ -67,11 +67,10 @@ std::vector<EntryIdentity> IdentitiesOfSelfAndAncestors(const std::wstring& path
 
 }  // namespace
 
-bool OpensAsSameOrAncestorDirectory(const std::wstring& candidate, const std::wstring& path)
+bool IsSameOrAncestorDirectory(HANDLE directory, const std::wstring& path)
 {
-    ScopedFileHandle opened(OpenForIdentity(candidate));
     EntryIdentity identity;
-    if (!opened.valid() || !IdentityOf(opened.handle, identity)) {
+    if (!IdentityOf(directory, identity)) {
         return false;
     }
     for (const EntryIdentity& above : IdentitiesOfSelfAndAncestors(path)) {
@@ -80,4 +79,13 @@ bool OpensAsSameOrAncestorDirectory(const std::wstring& candidate, const std::ws
         }
     }
     return false;
+}
+
+bool IsSameDirectory(HANDLE directory, const std::wstring& path)
+{
+    ScopedFileHandle opened(OpenForIdentity(FullFolderPath(path)));
+    EntryIdentity expected;
+    EntryIdentity found;
+    return opened.valid() && IdentityOf(opened.handle, found) && IdentityOf(directory, expected) &&
+           found == expected;
 }

@@ -3,19 +3,23 @@
 #include <windows.h>
 
 #include "application_wait.h"
+#include "directory_identity.h"
+#include "registered_installation.h"
 #include "restart.h"
 #include "staging_cleanup.h"
 #include "staging_copy.h"
 #include "update_request.h"
 #include "updater_constants.h"
 
+namespace {
+
 // Every box of the updater stands alone (no owner window) and only has OK.
-static void ShowUpdaterMessage(const wchar_t* text, UINT icon)
+void ShowUpdaterMessage(const wchar_t* text, UINT icon)
 {
     MessageBoxW(nullptr, text, kUpdaterCaption, MB_OK | icon);
 }
 
-static void CopyAndClearStagingDir(RemovalRoot& staging, const std::wstring& installRoot)
+void CopyAndClearStagingDir(RemovalRoot& staging, const std::wstring& installRoot)
 {
     if (!IsStillStagingDir(staging) || !CopyTree(staging.path, installRoot, L"")) {
         ShowUpdaterMessage(kPartialCopyMessage, MB_ICONWARNING);
@@ -26,24 +30,33 @@ static void CopyAndClearStagingDir(RemovalRoot& staging, const std::wstring& ins
     staging.hold.reset(INVALID_HANDLE_VALUE);
 }
 
-int RunUpdater(const wchar_t* commandLine)
+// What the command line asks is checked before the wait, as far as it can be
+// without the staging folder; the install directory is held from then on.
+bool AcceptRequest(const wchar_t* commandLine, UpdateRequest& request, HeldFolder& installRoot, int& exitCode)
 {
     std::vector<std::wstring> arguments;
     if (!SplitCommandLine(commandLine, arguments)) {
-        return kExitInvalidArguments;
+        exitCode = kExitInvalidArguments;
+        return false;
     }
-    UpdateRequest request = ParseUpdateArguments(arguments);
-    if (!IsValidUpdateRequest(request)) {
+    request = ParseUpdateArguments(arguments);
+    if (!IsValidUpdateRequest(request) || !HoldRegisteredInstallRoot(request.installRoot, installRoot)) {
         ShowUpdaterMessage(kUsageMessage, MB_ICONERROR);
-        return kExitInvalidArguments;
+        exitCode = kExitInvalidArguments;
+        return false;
     }
-    // The staging directory is written by the unelevated application: it is
-    // held from here to the end, and judged again before each use.
-    RemovalRoot staging;
-    const EntryCheck held = HoldStagingDir(request.stagingDir, staging);
-    if (held == EntryCheck::Link || held == EntryCheck::Elsewhere) {
-        ShowUpdaterMessage(kUsageMessage, MB_ICONERROR);
-        return kExitInvalidArguments;
+    return true;
+}
+
+}  // namespace
+
+int RunUpdater(const wchar_t* commandLine)
+{
+    UpdateRequest request;
+    HeldFolder installRoot;
+    int exitCode = kExitRestarted;
+    if (!AcceptRequest(commandLine, request, installRoot, exitCode)) {
+        return exitCode;
     }
     if (!WaitForApplicationExit(request.pid)) {
         ShowUpdaterMessage(kWaitTimedOutMessage, MB_ICONERROR);
@@ -51,10 +64,17 @@ int RunUpdater(const wchar_t* commandLine)
     }
     // Gives the exiting application's last file handles time to close.
     Sleep(kPauseBeforeCopyMs);
-    // A staging directory that is not there, or that this process cannot
-    // hold, has nothing to lay over the install tree: nothing is copied or
+    // Until the application has ended it may still be writing or renaming its
+    // staging folder: only now is it judged, and held to the end of the
+    // clean-up.  A staging folder that is not there, cannot be held or is a
+    // link has nothing to lay over the install tree: nothing is copied or
     // deleted, and the application that is waiting to come back still does.
-    if (held == EntryCheck::Owned) {
+    RemovalRoot staging;
+    if (HoldStagingDir(request.stagingDir, staging) == EntryCheck::Owned) {
+        if (IsSameOrAncestorDirectory(staging.hold.handle, request.installRoot)) {
+            ShowUpdaterMessage(kUsageMessage, MB_ICONERROR);  // clearing it would delete the installation
+            return kExitInvalidArguments;
+        }
         CopyAndClearStagingDir(staging, request.installRoot);
     }
     if (!RestartApplication(RestartTargetOf(request))) {

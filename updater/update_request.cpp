@@ -2,10 +2,11 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdlib>
 
-#include "directory_identity.h"
 #include "owned_entry.h"
+#include "restart.h"
 
 bool SplitCommandLine(const wchar_t* commandLine, std::vector<std::wstring>& arguments)
 {
@@ -61,24 +62,53 @@ static bool SamePathText(const std::wstring& a, const std::wstring& b)
                                 static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
-static bool IsSameOrAncestorByText(const std::wstring& candidate, const std::wstring& path)
+// Whether path is folder itself or lies below it, as full paths.
+static bool IsSameOrBelow(const std::wstring& path, const std::wstring& folder)
 {
-    std::wstring ancestor = FullPathWithoutTrailingSeparators(candidate);
-    std::wstring descendant = FullPathWithoutTrailingSeparators(path);
-    if (SamePathText(ancestor, descendant)) {
+    const std::wstring below = FullPathWithoutTrailingSeparators(path);
+    const std::wstring above = FullPathWithoutTrailingSeparators(folder);
+    if (SamePathText(above, below)) {
         return true;
     }
-    return descendant.size() > ancestor.size() && descendant[ancestor.size()] == L'\\' &&
-           SamePathText(ancestor, descendant.substr(0, ancestor.size()));
+    return below.size() > above.size() && below[above.size()] == L'\\' &&
+           SamePathText(above, below.substr(0, above.size()));
 }
 
-// The spelling refuses the plain cases and is all there is to go on for what
-// cannot be opened (a directory not created yet, or one the updater may not
-// open).  What opens is compared by identity as well, since a "\\?\" prefix,
-// an 8.3 short name or a link spells the same directory differently.
-static bool IsSameOrAncestor(const std::wstring& candidate, const std::wstring& path)
+// A piece of the restart path that names no place of its own: no drive (nor
+// a stream, which also takes a colon), no root, no server.
+static bool IsRelativePiece(const std::wstring& piece)
 {
-    return IsSameOrAncestorByText(candidate, path) || OpensAsSameOrAncestorDirectory(candidate, path);
+    return piece.find(L':') == std::wstring::npos && (piece.empty() || (piece[0] != L'\\' && piece[0] != L'/'));
+}
+
+// Whether walking the components never climbs above where the walk began.
+static bool NeverClimbsAboveStart(const std::wstring& relative)
+{
+    int depth = 0;
+    size_t start = 0;
+    while (start <= relative.size()) {
+        const size_t end = std::min(relative.find_first_of(L"\\/", start), relative.size());
+        const std::wstring component = relative.substr(start, end - start);
+        if (component == L"..") {
+            if (--depth < 0) {
+                return false;
+            }
+        } else if (!component.empty() && component != L".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+// The program started again runs elevated: it must be one of the
+// installation's own.  The pieces are judged as text, and the joined path as
+// the system will read it, which settles whatever the text rules leave open.
+static bool RestartStaysInInstallRoot(const UpdateRequest& request)
+{
+    return IsRelativePiece(request.exeSubdir) && IsRelativePiece(request.restartExe) &&
+           NeverClimbsAboveStart(request.exeSubdir + L"\\" + request.restartExe) &&
+           IsSameOrBelow(RestartTargetOf(request).programPath, request.installRoot);
 }
 
 bool IsValidUpdateRequest(const UpdateRequest& request)
@@ -86,5 +116,5 @@ bool IsValidUpdateRequest(const UpdateRequest& request)
     if (request.pid == 0 || request.installRoot.empty() || request.stagingDir.empty()) {
         return false;
     }
-    return !IsSameOrAncestor(request.stagingDir, request.installRoot);
+    return !IsSameOrBelow(request.installRoot, request.stagingDir) && RestartStaysInInstallRoot(request);
 }

@@ -25,8 +25,11 @@ bool SplitCommandLine(const wchar_t* commandLine, std::vector<std::wstring>& arg
 // else ignored.
 UpdateRequest ParseUpdateArguments(const std::vector<std::wstring>& arguments);
 
-// A request the updater may act on: a process id, both directories given, and
-// a staging directory that is neither the install directory nor one of its
-// ancestors (clearing it would delete the installation just updated), by
-// spelling or, where the directories can be opened, by identity.
+// A request the updater may act on, as far as its text shows: a process id,
+// both directories given, a staging directory that is not spelt as the
+// install directory or one above it (clearing it would delete the
+// installation just updated), and a program to restart that lies inside the
+// install directory: exe-subdir and restart name no drive, root or server and
+// never climb out of it with "..".  The staging directory itself is judged
+// only once the application has exited.
 bool IsValidUpdateRequest(const UpdateRequest& request);

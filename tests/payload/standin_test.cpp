@@ -14,6 +14,7 @@
 #include "start_records.h"
 #include "test_files.h"
 #include "test_processes.h"
+#include "uninstall_entry_registration.h"
 
 namespace {
 
@@ -223,10 +224,12 @@ TEST(StandInProgram, RecordsEveryStartWithCommandLineAndDirectoryThenExitsWhenAs
 }
 
 // An install tree <root>\bin\64bit holding the stand-in and the real updater,
+// registered as the product's installation (the updater updates no other),
 // with the record and the temporary folder of the programs it starts inside
 // the test's own folder.
 struct StandInHandOffTest : testing::Test {
     ScopedTempDir temp;
+    ScopedInstallRegistration registration;
     std::wstring root = temp / L"安装 Orvicap";
     std::wstring programDir = root + L"\\bin\\64bit";
     std::wstring record = temp / L"record.txt";
@@ -239,6 +242,7 @@ struct StandInHandOffTest : testing::Test {
     {
         ASSERT_TRUE(CreateDirectories(tempFolder));
         InstallPrograms(programDir);
+        ASSERT_TRUE(registration.Register(root));
     }
 
     void TearDown() override { EndProcessesBelow(CanonicalPath(temp.path)); }

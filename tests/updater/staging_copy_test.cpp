@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
+#include "debug_output_recorder.h"
 #include "directory_links.h"
 #include "linked_tree.h"
+#include "owned_entry.h"
+#include "staging_cleanup.h"
 #include "staging_copy.h"
 #include "test_files.h"
 
@@ -83,6 +89,102 @@ TEST_F(CopyTreeTest, FileHeldWithoutSharingFailsWhileTheRestIsCopied)
     EXPECT_EQ(ReadFileBytes(install + L"\\sub\\z.txt"), "new z");
 }
 
+std::wstring CopyFailedLine(const std::wstring& target, DWORD error)
+{
+    return L"[VLUpdater] CopyFile failed: " + target + L"  err=" + std::to_wstring(error);
+}
+
+// Opens a file or folder the way another program may: with no sharing at all.
+HANDLE HoldExclusively(const std::wstring& path)
+{
+    return CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// A staged file or folder that another program holds is not laid over the
+// install tree; the clean-up then deletes what could not be read, so the
+// copy must say so.
+TEST_F(CopyTreeTest, StagedEntryHeldByAnotherProgramIsReportedWhileTheRestIsCopied)
+{
+    const std::wstring heldEntries[] = {L"sub", L"sub\\locked.dll"};
+    for (const std::wstring& held : heldEntries) {
+        SCOPED_TRACE(testing::PrintToString(held));
+        WriteTree(staging, {{L"a.txt", "new a"}, {L"sub\\locked.dll", "new lock"}, {L"z\\z.txt", "new z"}});
+        DebugOutputRecorder debugOutput;
+        HANDLE holder = HoldExclusively(staging + L"\\" + held);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+        const bool allCopied = CopyTree(staging, install, L"");
+        CloseHandle(holder);
+
+        EXPECT_FALSE(allCopied);
+        EXPECT_EQ(debugOutput.Lines(), std::vector<std::wstring>{CopyFailedLine(install + L"\\" + held, 32)});
+        EXPECT_FALSE(FileExists(install + L"\\sub\\locked.dll"));
+        EXPECT_EQ(ReadFileBytes(install + L"\\a.txt"), "new a");
+        EXPECT_EQ(ReadFileBytes(install + L"\\z\\z.txt"), "new z");
+        RemoveTree(install + L"\\sub");
+    }
+}
+
+// The second attempt is for a staged file as much as for its target: here
+// the program holding the staged file lets go of it once the first attempt
+// has failed, at the moment the copy clears the target's read-only bit.
+TEST_F(CopyTreeTest, StagedFileLetGoBeforeTheSecondAttemptIsCopied)
+{
+    WriteTree(staging, {{L"app.dll", "new"}});
+    WriteTree(install, {{L"app.dll", "old"}});
+    static HANDLE holder = INVALID_HANDLE_VALUE;
+    holder = HoldExclusively(staging + L"\\app.dll");
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    SetBeforeActHook([](const std::wstring&) {
+        if (holder != INVALID_HANDLE_VALUE) {
+            CloseHandle(holder);
+            holder = INVALID_HANDLE_VALUE;
+        }
+    });
+    DebugOutputRecorder debugOutput;
+
+    const bool allCopied = CopyTree(staging, install, L"");
+    SetBeforeActHook(nullptr);
+    if (holder != INVALID_HANDLE_VALUE) {
+        CloseHandle(holder);
+    }
+
+    EXPECT_TRUE(allCopied);
+    EXPECT_EQ(ReadFileBytes(install + L"\\app.dll"), "new");
+    EXPECT_TRUE(debugOutput.Lines().empty());
+}
+
+constexpr DWORD kRoomOnTheDrive = 500;
+
+// A drive with room for the first bytes of a file only.  As Wine's WriteFile
+// does when the drive fills up part way through a piece, the piece that
+// fills it is written in part and succeeds; the next one fails.
+BOOL WriteUntilTheDriveIsFull(HANDLE file, const void* bytes, DWORD count, DWORD* written)
+{
+    LARGE_INTEGER position{};
+    SetFilePointerEx(file, LARGE_INTEGER{}, &position, FILE_CURRENT);
+    if (position.QuadPart >= kRoomOnTheDrive) {
+        SetLastError(ERROR_DISK_FULL);
+        return FALSE;
+    }
+    const DWORD room = kRoomOnTheDrive - static_cast<DWORD>(position.QuadPart);
+    return WriteFile(file, bytes, count < room ? count : room, written, nullptr);
+}
+
+TEST_F(CopyTreeTest, FileThatFillsTheDriveIsReportedWithTheErrorOfTheWriteThatFailed)
+{
+    ASSERT_TRUE(WriteFileBytes(staging + L"\\old.dll", std::string(1000, 'n')));
+    WriteTree(install, {{L"old.dll", "old"}});
+    DebugOutputRecorder debugOutput;
+    SetTargetWriterForTesting(WriteUntilTheDriveIsFull);
+
+    const bool allCopied = CopyTree(staging, install, L"");
+    SetTargetWriterForTesting(nullptr);
+
+    EXPECT_FALSE(allCopied);
+    EXPECT_EQ(debugOutput.Lines(), std::vector<std::wstring>{CopyFailedLine(install + L"\\old.dll", ERROR_DISK_FULL)});
+}
+
 TEST_F(CopyTreeTest, MissingStagingDirectoryIsNothingToCopy)
 {
     WriteTree(install, {{L"keep.txt", "kept"}});
@@ -149,6 +251,128 @@ TEST_F(CopyTreeTest, FileLinkInInstallTreeIsNotWrittenThrough)
 
     EXPECT_EQ(ReadFileBytes(temp / L"victim.txt"), "keep");
     RemoveDirectoryLink(install + L"\\app.dll");
+}
+
+// A walk deeper than the folders it may hold at once lets go of those
+// nearest the top and judges them again when it comes back up to them: the
+// entries listed after a subfolder are still copied.
+TEST_F(CopyTreeTest, FoldersLetGoOnTheWayDownAreHeldAgainForTheirRemainingEntries)
+{
+    std::wstring folder;
+    for (const wchar_t* name : {L"a", L"b", L"c", L"d", L"e"}) {
+        folder += std::wstring(name) + L"\\";
+        WriteTree(staging, {{(folder + L"0 first.txt").c_str(), "first"}, {(folder + L"z last.txt").c_str(), "last"}});
+    }
+    SetMostLevelsHeldForTesting(1);
+    DebugOutputRecorder debugOutput;
+
+    const bool allCopied = CopyTree(staging, install, L"");
+    SetMostLevelsHeldForTesting(0);
+
+    EXPECT_TRUE(allCopied);
+    EXPECT_TRUE(debugOutput.Lines().empty());
+    EXPECT_EQ(ListTree(install), ListTree(staging));
+}
+
+// A chain of folders named "d" below root, made through "\\\\?\\" paths, which
+// no length limit of the path functions applies to; the deepest one's path,
+// empty when one could not be made.
+std::wstring MakeFolderChain(const std::wstring& root, size_t depth)
+{
+    std::wstring path = L"\\\\?\\" + root;
+    for (size_t i = 0; i < depth; ++i) {
+        path += L"\\d";
+        if (!CreateDirectoryW(path.c_str(), nullptr)) {
+            return std::wstring();
+        }
+    }
+    return path;
+}
+
+// Removes such a chain and a file "f" in any of its folders, deepest first.
+void RemoveFolderChain(const std::wstring& root, size_t depth)
+{
+    std::wstring path = L"\\\\?\\" + root;
+    for (size_t i = 0; i < depth; ++i) {
+        path += L"\\d";
+    }
+    for (size_t i = 0; i < depth; ++i) {
+        DeleteFileW((path + L"\\f").c_str());
+        RemoveDirectoryW(path.c_str());
+        path.resize(path.size() - 2);
+    }
+}
+
+bool EndsWith(const std::wstring& text, const std::wstring& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The staging tree is the application's to shape: a copy that recursed once
+// per folder would let a deep enough tree end the updater before its clean-up
+// and restart.  Wine names no path longer than MAX_PATH when asked where an
+// entry lies, so no tree that the copy can judge under Wine is deep enough to
+// exhaust a stack; instead the test reads how deep the stack is where each
+// file is written, at the top and at the bottom of a tree as deep as it can be.
+TEST_F(CopyTreeTest, StackDoesNotGrowWithTheDepthOfTheStagingTree)
+{
+    const size_t kLongestPath = 240;
+    const size_t depth = (kLongestPath - std::max(staging.size(), install.size()) - 8) / 2;
+    ASSERT_GE(depth, 50u);
+    const std::wstring deepest = MakeFolderChain(staging, depth);
+    ASSERT_FALSE(deepest.empty());
+    ASSERT_TRUE(WriteFileBytes(staging + L"\\top", "top"));
+    ASSERT_TRUE(WriteFileBytes(deepest + L"\\f", "deep"));
+    std::uintptr_t stackAtTop = 0;
+    std::uintptr_t stackAtBottom = 0;
+    SetBeforeActHook([&](const std::wstring& finalPath) {
+        const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+        (EndsWith(finalPath, L"\\top") ? stackAtTop : stackAtBottom) = here;
+    });
+
+    const bool allCopied = CopyTree(staging, install, L"");
+    SetBeforeActHook(nullptr);
+
+    EXPECT_TRUE(allCopied);
+    EXPECT_EQ(ReadFileBytes(install + deepest.substr(4 + staging.size()) + L"\\f"), "deep");
+    ASSERT_NE(stackAtTop, 0u);
+    ASSERT_NE(stackAtBottom, 0u);
+    // The same calls lead to every file's writing, however deep it lies.
+    EXPECT_EQ(stackAtTop, stackAtBottom) << (stackAtTop - stackAtBottom) / depth << " bytes of stack per folder level";
+
+    RemovalRoot held;
+    ASSERT_EQ(HoldStagingDir(staging, held), EntryCheck::Owned);
+    ClearStagingDir(held);
+    EXPECT_FALSE(DirectoryExists(staging));
+    RemoveFolderChain(staging, depth);
+}
+
+// Below the longest path the system can name, the copy reaches nothing; what
+// lies there is either copied or reported, never left out in silence.
+TEST_F(CopyTreeTest, StagingTreeDeeperThanTheLongestNameablePathIsReportedNotDropped)
+{
+    const size_t depth = (MAX_PATH + 64 - staging.size()) / 2;
+    const std::wstring deepest = MakeFolderChain(staging, depth);
+    ASSERT_FALSE(deepest.empty());
+    ASSERT_TRUE(WriteFileBytes(deepest + L"\\f", "deep"));
+    const std::wstring installed = L"\\\\?\\" + install + deepest.substr(4 + staging.size()) + L"\\f";
+    DebugOutputRecorder debugOutput;
+
+    const bool allCopied = CopyTree(staging, install, L"");
+
+    const std::vector<std::wstring> lines = debugOutput.Lines();
+    if (ReadFileBytes(installed) == "deep") {
+        EXPECT_TRUE(allCopied);
+        EXPECT_TRUE(lines.empty());
+    } else {
+        EXPECT_FALSE(allCopied);
+        ASSERT_EQ(lines.size(), 1u) << "one line for the first folder out of reach, none below it";
+        const std::wstring prefix = L"[VLUpdater] CopyFile failed: " + install + L"\\d";
+        EXPECT_EQ(lines[0].rfind(prefix, 0), 0u) << testing::PrintToString(lines[0]);
+        EXPECT_EQ(lines[0].find(L"  err=0"), std::wstring::npos);
+    }
+    RemoveFolderChain(staging, depth);
+    RemoveFolderChain(install, depth);
 }
 
 }  // namespace

@@ -7,19 +7,24 @@
 #include "process_driver.h"
 #include "test_files.h"
 #include "test_processes.h"
+#include "uninstall_entry_registration.h"
 
 // An install tree whose main program is the probe program (it records how it
-// was started), a staging tree, and the updater run against them.
+// was started), registered as the product's installation as the installer
+// registers it, a staging tree, and the updater run against them.
 struct UpdaterProcessTest : testing::Test {
     ScopedTempDir temp;
+    ScopedInstallRegistration registration;
     std::wstring install = temp / L"Orvicap";
     std::wstring staging = temp / L"staging";
     std::wstring mainProgramDir = install + L"\\bin\\64bit";
+    std::wstring updater = ModuleDirectory() + L"\\VLUpdater.exe";
 
     void SetUp() override
     {
         ASSERT_TRUE(CreateDirectories(mainProgramDir));
         ASSERT_TRUE(CreateDirectories(staging));
+        ASSERT_TRUE(registration.Register(install));
     }
 
     void InstallProbeAsMainProgram()
@@ -47,7 +52,7 @@ struct UpdaterProcessTest : testing::Test {
     ProcessRunResult RunUpdater(const std::wstring& arguments, DWORD timeoutMs = 20000)
     {
         ProcessRunOptions options;
-        options.applicationPath = ModuleDirectory() + L"\\VLUpdater.exe";
+        options.applicationPath = updater;
         options.commandLine = L"\"" + options.applicationPath + L"\" " + arguments;
         options.timeoutMs = timeoutMs;
         return RunProcess(options);

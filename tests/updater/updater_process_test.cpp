@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "directory_links.h"
 #include "native_dll_override.h"
 #include "updater_constants.h"
 
@@ -43,8 +44,6 @@ TEST_F(UpdaterProcessTest, InvalidRequestsShowTheUsageMessageAndTouchNothing)
         // The trailing backslash doubles to stay a backslash before the closing quote.
         L"--pid 12 --install-root \"" + staging + L"\" --staging-dir \"" + staging + L"\\\\\"",
         L"--pid 12 --install-root \"" + staging + L"\\app\" --staging-dir \"" + staging + L"\"",
-        // The same folder spelt another way is the same folder.
-        L"--pid 12 --install-root \"" + staging + L"\\app\" --staging-dir \"\\\\?\\" + staging + L"\"",
     };
     for (const std::wstring& arguments : cases) {
         SCOPED_TRACE(testing::PrintToString(arguments));
@@ -55,6 +54,178 @@ TEST_F(UpdaterProcessTest, InvalidRequestsShowTheUsageMessageAndTouchNothing)
         EXPECT_TRUE(run.debugPieces.empty());
         EXPECT_EQ(ReadFileBytes(staging + L"\\keep.txt"), "staged");
     }
+}
+
+// One line for each path added, removed or changed between two listings;
+// empty when they are the same.
+std::string ChangesBetween(const TreeListing& before, const TreeListing& after)
+{
+    std::string changes;
+    for (const auto& [path, bytes] : before) {
+        const auto now = after.find(path);
+        if (now == after.end()) {
+            changes += "removed " + WideToUtf8ForTest(path) + "\n";
+        } else if (now->second != bytes) {
+            changes += "changed " + WideToUtf8ForTest(path) + "\n";
+        }
+    }
+    for (const auto& [path, bytes] : after) {
+        if (before.count(path) == 0) {
+            changes += "added " + WideToUtf8ForTest(path) + "\n";
+        }
+    }
+    return changes;
+}
+
+struct RefusedRequest {
+    const char* description;
+    std::wstring arguments;
+};
+
+// The updater runs elevated on a command line that the unelevated side
+// wrote: it lays files over the product's installation only, and starts
+// again only a program of that installation.  Anything else is refused
+// before anything is copied, deleted or started.
+TEST_F(UpdaterProcessTest, RequestsBeyondTheRegisteredInstallationAreRefusedTouchingNothing)
+{
+    InstallProbeAsMainProgram();
+    const std::wstring anyRoot = temp / L"anyroot";
+    ASSERT_TRUE(CreateDirectories(anyRoot));
+    ASSERT_TRUE(WriteFileBytes(anyRoot + L"\\keep.txt", "kept"));
+    // A program of the user's own, which the user would have started elevated.
+    ASSERT_TRUE(CopyFileW((ModuleDirectory() + L"\\probe_app.exe").c_str(), (staging + L"\\probe.exe").c_str(), FALSE));
+    Stage(L"bin\\64bit\\data.dll", "new");
+    const std::wstring pid = L"--pid " + std::to_wstring(EndedProcessId());
+    const std::wstring toStaging = L" --staging-dir \"" + staging + L"\"";
+    const std::wstring forInstall = pid + L" --install-root \"" + install + L"\"" + toStaging;
+    const RefusedRequest requests[] = {
+        {"a folder the uninstall entry does not name",
+         pid + L" --install-root \"" + anyRoot + L"\"" + toStaging + L" --exe-subdir . --restart probe.exe"},
+        {"a folder inside the installation", pid + L" --install-root \"" + install + L"\\bin\"" + toStaging},
+        {"a restart that climbs out", forInstall + L" --exe-subdir .. --restart staging\\probe.exe"},
+        {"a restart given as a full path",
+         forInstall + L" --exe-subdir bin --restart \"" + staging + L"\\probe.exe\""},
+        {"an exe-subdir given as a full path", forInstall + L" --exe-subdir \"" + staging + L"\" --restart probe.exe"},
+    };
+    const TreeListing before = ListTree(temp.path);
+    auto expectRefused = [&](const std::wstring& arguments) {
+        ProcessRunResult run = RunUpdater(arguments);
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.exitCode, 1u);
+        ExpectOneBox(run, kUsageMessage, MB_ICONERROR);
+        EXPECT_TRUE(run.debugPieces.empty());
+        EXPECT_EQ(ChangesBetween(before, ListTree(temp.path)), "");
+    };
+    for (const RefusedRequest& request : requests) {
+        SCOPED_TRACE(request.description);
+        expectRefused(request.arguments);
+    }
+    SCOPED_TRACE("no uninstall entry at all");
+    ScopedInstallRegistration::Remove();
+    expectRefused(forInstall);
+}
+
+// An application may update the updater itself by running a copy of it from
+// elsewhere: where the updater lies is no part of the check.
+TEST_F(UpdaterProcessTest, UpdatesTheRegisteredInstallationWhenRunFromACopyElsewhere)
+{
+    InstallProbeAsMainProgram();
+    ASSERT_TRUE(WriteFileBytes(mainProgramDir + L"\\VLUpdater.exe", "old updater"));
+    Stage(L"bin\\64bit\\VLUpdater.exe", "new updater");
+    const std::wstring copies = temp / L"updater copy";
+    ASSERT_TRUE(CreateDirectories(copies));
+    updater = copies + L"\\VLUpdater.exe";
+    ASSERT_TRUE(CopyFileW((ModuleDirectory() + L"\\VLUpdater.exe").c_str(), updater.c_str(), FALSE));
+
+    ProcessRunResult run = RunUpdater(StandardArguments(EndedProcessId(), install));
+
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_EQ(ReadFileBytes(mainProgramDir + L"\\VLUpdater.exe"), "new updater");
+    EXPECT_FALSE(DirectoryExists(staging));
+    EXPECT_TRUE(WaitForFile(mainProgramDir + L"\\started.txt", 10000)) << "the application was not restarted";
+}
+
+// Clearing a staging folder that is the installation or a folder above it
+// would delete the installation.  However it is spelt, it is refused once
+// the application has ended, before anything is copied or deleted.
+TEST_F(UpdaterProcessTest, StagingFolderThatHoldsTheInstallationIsRefusedTouchingNothing)
+{
+    InstallProbeAsMainProgram();
+    Stage(L"bin\\64bit\\data.dll", "new");
+    const std::wstring spellings[] = {L"\\\\?\\" + install, L"\\\\?\\" + temp.path, UnixDriveSpellingOf(install)};
+    const TreeListing before = ListTree(temp.path);
+    for (const std::wstring& spelling : spellings) {
+        SCOPED_TRACE(testing::PrintToString(spelling));
+        if (spelling.empty()) {
+            continue;  // no second drive letter onto the folder here
+        }
+        ProcessRunResult run = RunUpdater(L"--pid " + std::to_wstring(EndedProcessId()) + L" --install-root \"" +
+                                          install + L"\" --staging-dir \"" + spelling + L"\"");
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.exitCode, 1u);
+        ExpectOneBox(run, kUsageMessage, MB_ICONERROR);
+        EXPECT_EQ(ChangesBetween(before, ListTree(temp.path)), "");
+    }
+}
+
+// Until the application has ended it may still be writing or renaming its
+// staging folder: the updater takes the folder as it is then.  Here the
+// folder gets its name only while the updater waits.
+TEST_F(UpdaterProcessTest, StagingFolderIsTakenAsItIsOnceTheApplicationHasEnded)
+{
+    const DWORD kUpdaterWaitingMs = 2000;
+    InstallProbeAsMainProgram();
+    ASSERT_TRUE(RemoveDirectoryW(staging.c_str()));
+    const std::wstring download = temp / L"download";
+    ASSERT_TRUE(CreateDirectories(download + L"\\bin\\64bit"));
+    ASSERT_TRUE(WriteFileBytes(download + L"\\bin\\64bit\\data.dll", "new"));
+    StartedProcess application;
+    ASSERT_TRUE(StartProcess(L"\"" + ModuleDirectory() + L"\\probe_app.exe\" --sleep 60000", application));
+    bool renamed = false;
+    std::thread applicationSide([&] {
+        Sleep(kUpdaterWaitingMs);
+        renamed = MoveFileW(download.c_str(), staging.c_str()) != 0;
+        TerminateProcess(application.process, 0);
+    });
+
+    ProcessRunResult run = RunUpdater(StandardArguments(application.pid, install));
+    applicationSide.join();
+
+    ASSERT_TRUE(renamed) << "the staging folder could not be given its name while the updater waited";
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_EQ(ReadFileBytes(mainProgramDir + L"\\data.dll"), "new");
+    EXPECT_FALSE(DirectoryExists(staging));
+    EXPECT_TRUE(WaitForFile(mainProgramDir + L"\\started.txt", 10000)) << "the application was not restarted";
+}
+
+// A staging folder that is a link is not followed: like one that is not
+// there, it has nothing to lay over the install tree, and the application
+// that exited to be updated still comes back.
+TEST_F(UpdaterProcessTest, StagingFolderThatIsALinkIsNothingToCopyAndTheApplicationStillRestarts)
+{
+    InstallProbeAsMainProgram();
+    ASSERT_TRUE(WriteFileBytes(mainProgramDir + L"\\data.dll", "installed"));
+    const std::wstring elsewhere = temp / L"elsewhere";
+    ASSERT_TRUE(CreateDirectories(elsewhere + L"\\bin\\64bit"));
+    ASSERT_TRUE(WriteFileBytes(elsewhere + L"\\bin\\64bit\\data.dll", "planted"));
+    ASSERT_TRUE(RemoveDirectoryW(staging.c_str()));
+    ASSERT_TRUE(MakeDirectoryLink(elsewhere, staging));
+    const TreeListing outside = ListTree(elsewhere);
+
+    ProcessRunResult run = RunUpdater(StandardArguments(EndedProcessId(), install));
+
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_TRUE(run.debugPieces.empty());
+    EXPECT_EQ(ReadFileBytes(mainProgramDir + L"\\data.dll"), "installed");
+    EXPECT_EQ(ChangesBetween(outside, ListTree(elsewhere)), "");
+    EXPECT_TRUE(WaitForFile(mainProgramDir + L"\\started.txt", 10000)) << "the application was not restarted";
+    RemoveDirectoryLink(staging);
 }
 
 TEST_F(UpdaterProcessTest, WaitsForTheApplicationThenCopiesClearsAndRestartsIt)
