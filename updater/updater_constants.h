@@ -21,8 +21,7 @@ inline constexpr wchar_t kRestartOption[] = L"--restart";
 
 // The product's uninstall entry as the installer writes it, in the 32-bit
 // view of HKEY_LOCAL_MACHINE: it names the one folder the updater may update.
-inline constexpr wchar_t kUninstallKeyPath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvicap";
-inline constexpr wchar_t kInstallLocationValue[] = L"InstallLocation";
+inline constexpr wchar_t kUninstallEntryName[] = L"Orvicap";
 
 inline constexpr wchar_t kDefaultExeSubdir[] = L"bin/64bit";
 inline constexpr wchar_t kDefaultRestartExe[] = L"Orvicap.exe";

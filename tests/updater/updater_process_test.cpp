@@ -154,18 +154,30 @@ TEST_F(UpdaterProcessTest, StagingFolderThatHoldsTheInstallationIsRefusedTouchin
 {
     InstallProbeAsMainProgram();
     Stage(L"bin\\64bit\\data.dll", "new");
-    const std::wstring spellings[] = {L"\\\\?\\" + install, L"\\\\?\\" + temp.path, UnixDriveSpellingOf(install)};
+    // Wine's Z: drive reaches the folder through the prefix's link to drive
+    // C:, which a user could have made: a staging folder reached through it
+    // is not held at all, so there is nothing to copy and the application
+    // comes back, as for a missing one.
+    const struct {
+        std::wstring spelling;
+        bool throughUntrustedLink;
+    } rows[] = {{L"\\\\?\\" + install, false}, {L"\\\\?\\" + temp.path, false}, {UnixDriveSpellingOf(install), true}};
     const TreeListing before = ListTree(temp.path);
-    for (const std::wstring& spelling : spellings) {
-        SCOPED_TRACE(testing::PrintToString(spelling));
-        if (spelling.empty()) {
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.spelling));
+        if (row.spelling.empty()) {
             continue;  // no second drive letter onto the folder here
         }
         ProcessRunResult run = RunUpdater(L"--pid " + std::to_wstring(EndedProcessId()) + L" --install-root \"" +
-                                          install + L"\" --staging-dir \"" + spelling + L"\"");
+                                          install + L"\" --staging-dir \"" + row.spelling + L"\"");
         ASSERT_TRUE(run.exited);
-        EXPECT_EQ(run.exitCode, 1u);
-        ExpectOneBox(run, kUsageMessage, MB_ICONERROR);
+        if (row.throughUntrustedLink) {
+            EXPECT_EQ(run.exitCode, 0u);
+            EXPECT_TRUE(run.boxes.empty());
+        } else {
+            EXPECT_EQ(run.exitCode, 1u);
+            ExpectOneBox(run, kUsageMessage, MB_ICONERROR);
+        }
         EXPECT_EQ(ChangesBetween(before, ListTree(temp.path)), "");
     }
 }
