@@ -1,5 +1,7 @@
 #include "updater_process_fixture.h"
 
+#include <shlobj.h>
+
 #include <thread>
 
 #include "directory_links.h"
@@ -396,6 +398,59 @@ TEST_F(UpdaterProcessTest, MissingProgramGivesTheRestartFailureLineAndExitCode3)
     ExpectOneBox(run, kRestartFailedMessage, MB_ICONWARNING);
     EXPECT_EQ(ReadFileBytes(mainProgramDir + L"\\new.dll"), "new") << "the copy ran before the restart";
     EXPECT_FALSE(DirectoryExists(staging));
+}
+
+}  // namespace
+
+namespace {
+
+std::wstring ProgramFilesX86()
+{
+    wchar_t folder[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILESX86, nullptr, SHGFP_TYPE_CURRENT, folder);
+    return folder;
+}
+
+// An installation a "software mover" moved elsewhere as administrator,
+// leaving a link at its old place in Program Files, which the uninstall
+// entry and the application still name; the same link in a folder any user
+// may change could have been put there by anyone.
+TEST_F(UpdaterProcessTest, MovedInstallationBehindALinkInProgramFilesIsUpdatedAndNoOtherLinkIs)
+{
+    InstallProbeAsMainProgram();
+    ASSERT_TRUE(WriteFileBytes(mainProgramDir + L"\\data.dll", "old"));
+    const std::wstring inProgramFiles = ProgramFilesX86() + L"\\OrvicapMovedUpdate" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring inUserFolder = temp / L"Apps-Orvicap";
+    ASSERT_TRUE(MakeDirectoryLink(install, inProgramFiles));
+    ASSERT_TRUE(MakeDirectoryLink(install, inUserFolder));
+    const struct {
+        std::wstring link;
+        bool followed;
+    } rows[] = {{inUserFolder, false}, {inProgramFiles, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(WideToUtf8ForTest(row.link));
+        ASSERT_TRUE(registration.Register(row.link));
+        Stage(L"bin\\64bit\\data.dll", "new");
+        DeleteFileW((mainProgramDir + L"\\started.txt").c_str());
+
+        ProcessRunResult run = RunUpdater(StandardArguments(EndedProcessId(), row.link));
+
+        ASSERT_TRUE(run.exited);
+        if (row.followed) {
+            EXPECT_EQ(run.exitCode, 0u);
+            EXPECT_TRUE(run.boxes.empty());
+            EXPECT_EQ(ReadFileBytes(mainProgramDir + L"\\data.dll"), "new");
+            EXPECT_FALSE(DirectoryExists(staging));
+            EXPECT_TRUE(WaitForFile(mainProgramDir + L"\\started.txt", 10000)) << "the application was not restarted";
+        } else {
+            EXPECT_EQ(run.exitCode, 1u);
+            ExpectOneBox(run, kUsageMessage, MB_ICONERROR);
+            EXPECT_EQ(ReadFileBytes(mainProgramDir + L"\\data.dll"), "old");
+            EXPECT_EQ(ReadFileBytes(staging + L"\\bin\\64bit\\data.dll"), "new") << "staging is left as it was";
+        }
+    }
+    RemoveDirectoryLink(inProgramFiles);
+    RemoveDirectoryLink(inUserFolder);
 }
 
 }  // namespace
