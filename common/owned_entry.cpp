@@ -173,7 +173,7 @@ bool HasOtherNames(HANDLE file)
 EntryCheck HoldOwnedFolder(const std::wstring& finalPath, ScopedFileHandle& folder)
 {
     const EntryCheck check = OpenOwnedEntry(finalPath, kHoldFolderAccess, kHoldShare, folder);
-    return check == EntryCheck::Owned && !IsFolder(folder.handle) ? EntryCheck::Elsewhere : check;
+    return check == EntryCheck::Owned && !IsFolder(folder.handle) ? EntryCheck::Refused : check;
 }
 
 // Opens the folder that is to hold finalPath, confirmed a plain folder at its
@@ -231,7 +231,7 @@ EntryCheck CreateFileAt(const std::wstring& finalPath, DWORD access, DWORD share
     }
     EntryCheck check = Judge(file.handle, finalPath);
     if (check == EntryCheck::Owned && (IsFolder(file.handle) || HasOtherNames(file.handle))) {
-        check = EntryCheck::Elsewhere;
+        check = EntryCheck::Refused;
     }
     // Created through a folder swapped after the parent was judged: what this
     // call made there goes again, and nothing is written.
@@ -329,13 +329,13 @@ EntryCheck HoldRootFolder(const std::wstring& path, HeldFolder& folder)
 EntryCheck CreateOwnedFolder(const std::wstring& finalPath, ScopedFileHandle& folder)
 {
     HeldFolder parent;
-    return HoldParent(finalPath, parent) ? CreateFolderAt(finalPath, folder) : EntryCheck::Elsewhere;
+    return HoldParent(finalPath, parent) ? CreateFolderAt(finalPath, folder) : EntryCheck::Refused;
 }
 
 EntryCheck CreateOwnedFolderIn(const HeldFolder& parent, const std::wstring& name, HeldFolder& folder)
 {
     if (!IsSingleName(name)) {
-        return EntryCheck::Elsewhere;
+        return EntryCheck::Refused;
     }
     folder.finalPath = parent.finalPath + L"\\" + name;
     return CreateFolderAt(folder.finalPath, folder.hold);
@@ -346,7 +346,7 @@ EntryCheck CreateOwnedFile(const std::wstring& finalPath, DWORD access, DWORD sh
     HeldFolder parent;
     if (!HoldParent(finalPath, parent)) {
         SetLastError(ERROR_PATH_NOT_FOUND);
-        return EntryCheck::Elsewhere;
+        return EntryCheck::Refused;
     }
     return CreateFileAt(finalPath, access, share, file);
 }
@@ -356,7 +356,7 @@ EntryCheck CreateOwnedFileIn(const HeldFolder& parent, const std::wstring& name,
 {
     if (!IsSingleName(name)) {
         SetLastError(ERROR_INVALID_NAME);
-        return EntryCheck::Elsewhere;
+        return EntryCheck::Refused;
     }
     return CreateFileAt(parent.finalPath + L"\\" + name, access, share, file);
 }
@@ -431,7 +431,7 @@ bool DeleteOwnedEntry(HANDLE entry)
     return SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof(disposition)) != 0;
 }
 
-void SetBeforeActHook(BeforeActHook hook)
+void SetBeforeActHookForTesting(BeforeActHook hook)
 {
     Hook() = std::move(hook);
 }

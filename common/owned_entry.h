@@ -25,6 +25,10 @@ enum class EntryCheck {
     Owned,      // a plain file or folder exactly at the path asked for
     Link,       // the link itself (junction or symbolic link), not followed
     Elsewhere,  // what opened lies at another place: a link was followed
+    Refused,    // not made or taken: a name that is more than one plain name,
+                // a folder above that could not be held, or an entry of the
+                // wrong kind there (a folder for a file, a file for a folder,
+                // a file sharing its data with another name)
 };
 
 // Access and sharing that hold a folder while work goes on inside it: others
@@ -138,5 +142,5 @@ bool DeleteOwnedEntry(HANDLE entry);
 // judged and before it is acted on, so that a test can swap folders for links
 // at exactly that moment.  Empty in the programs.
 using BeforeActHook = std::function<void(const std::wstring& finalPath)>;
-void SetBeforeActHook(BeforeActHook hook);
+void SetBeforeActHookForTesting(BeforeActHook hook);
 void RunBeforeActHook(const std::wstring& finalPath);

@@ -170,7 +170,7 @@ EntryCheck OpenRemovalRoot(const std::wstring& directory, RemovalRoot& root)
     // A link an administrator made may lead to a whole volume: that is
     // never one installation's to delete.
     if (check == EntryCheck::Owned && !root.finalPath.empty() && root.finalPath.back() == L'\\') {
-        check = EntryCheck::Elsewhere;
+        check = EntryCheck::Refused;
     }
     if (check != EntryCheck::Owned) {
         root.finalPath.clear();

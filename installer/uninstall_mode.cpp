@@ -28,15 +28,6 @@ std::wstring OwnPath()
 
 }  // namespace
 
-// The directory comes from the registry and this program runs elevated: a
-// link inside it (or the directory itself being one) must not let the
-// deletion reach a folder outside the installation.  Files still in use
-// stay, with the directories that hold them; that is not reported.
-void DeleteInstallDir(const std::wstring& installDir)
-{
-    DeleteDirectoryTree(installDir);
-}
-
 // The installer lies wherever it was downloaded to, not in the install
 // directory: only its own file goes.  The result is not examined: the
 // completion box is shown whatever happens here.
@@ -61,7 +52,11 @@ int RunUninstallMode()
         return 0;
     }
     StopApplication();
-    DeleteInstallDir(removableDir);
+    // The directory comes from the registry and this program runs
+    // elevated: no link in it may let the deletion reach a folder outside
+    // the installation.  Files still in use stay, with the directories that
+    // hold them; that is not reported.
+    DeleteDirectoryTree(removableDir);
     // The key goes even when files of the directory could not be deleted.
     DeleteUninstallEntry(kProductId);
     StartSelfDeletion(OwnPath());

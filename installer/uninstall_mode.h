@@ -8,9 +8,5 @@
 // Always 0.
 int RunUninstallMode();
 
-// Deletes the install directory with everything in it; a link inside it is
-// removed as the link, and what it leads to is left alone.
-void DeleteInstallDir(const std::wstring& installDir);
-
 // Starts the hidden cmd.exe that deletes the file about a second later.
 void StartSelfDeletion(const std::wstring& ownPath);

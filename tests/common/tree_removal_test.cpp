@@ -33,7 +33,7 @@ struct TreeRemovalTest : testing::Test {
 
     void TearDown() override
     {
-        SetBeforeActHook(nullptr);
+        SetBeforeActHookForTesting(nullptr);
         RefuseDosFinalPathsForTesting(false);
         RemoveDirectoryLink(tree + L"\\a");
     }
@@ -72,13 +72,13 @@ TEST_F(TreeRemovalTest, FolderSwappedForALinkAfterTheListingIsNotDeletedThrough)
 TEST_F(TreeRemovalTest, FolderSwappedBetweenLookAndActIsNotDeletedThrough)
 {
     bool swapped = false;
-    SetBeforeActHook([&](const std::wstring& finalPath) {
+    SetBeforeActHookForTesting([&](const std::wstring& finalPath) {
         if (!swapped && finalPath.size() > 6 && finalPath.substr(finalPath.size() - 6) == L"\\1.txt") {
             swapped = SwapForDirectoryLink(tree + L"\\a", outside);
         }
     });
     DeleteDirectoryTree(tree);
-    SetBeforeActHook(nullptr);
+    SetBeforeActHookForTesting(nullptr);
 
     ASSERT_TRUE(swapped);
     ExpectOutsideUntouched();
@@ -94,14 +94,14 @@ TEST_F(TreeRemovalTest, FolderBeingEmptiedCannotBeSwappedForALink)
     ASSERT_EQ(OpenRemovalRoot(tree, root), EntryCheck::Owned);
     bool swapped = false;
     int tries = 0;
-    SetBeforeActHook([&](const std::wstring& finalPath) {
+    SetBeforeActHookForTesting([&](const std::wstring& finalPath) {
         if (finalPath.find(L".txt") != std::wstring::npos) {
             ++tries;
             swapped = swapped || MoveFileW((tree + L"\\a").c_str(), (tree + L"\\a.moved").c_str());
         }
     });
     DeleteRemainingDirectories(root, L"");
-    SetBeforeActHook(nullptr);
+    SetBeforeActHookForTesting(nullptr);
 
     EXPECT_EQ(tries, 2);
     EXPECT_FALSE(swapped);

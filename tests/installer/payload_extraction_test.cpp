@@ -452,7 +452,7 @@ TEST_F(ExtractionTest, LinkPutInPlaceDuringTheExtractionIsNotWrittenThrough)
         const std::wstring folder = installDir + L"\\" + c.folder;
         bool linked = false;
         bool tried = false;
-        SetBeforeActHook([&](const std::wstring& finalPath) {
+        SetBeforeActHookForTesting([&](const std::wstring& finalPath) {
             if (!tried && finalPath.find(L"early") != std::wstring::npos) {
                 tried = true;
                 linked = c.swap ? SwapForDirectoryLink(folder, outside) : MakeDirectoryLink(outside, folder);
@@ -461,7 +461,7 @@ TEST_F(ExtractionTest, LinkPutInPlaceDuringTheExtractionIsNotWrittenThrough)
         bool extracted = Extract(BuildZip({{"top/", ""}, {"top/made/", ""}, {"top/early/", ""},
                                            {"top/early/big.dat", std::string(100000, 'b')},
                                            {"top/late/x.dll", "L"}, {"top/made/y.dll", "M"}}));
-        SetBeforeActHook(nullptr);
+        SetBeforeActHookForTesting(nullptr);
         EXPECT_TRUE(tried);
         EXPECT_EQ(linked, c.linked);
         if (linked) {

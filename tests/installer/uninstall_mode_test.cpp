@@ -11,6 +11,7 @@
 #include "test_files.h"
 #include "test_processes.h"
 #include "uninstall_entry_fixture.h"
+#include "tree_removal.h"
 #include "uninstall_mode.h"
 
 namespace {
@@ -159,7 +160,7 @@ struct LinkedInstallationTest : testing::Test {
 
 TEST_F(LinkedInstallationTest, RemovalDeletesTheInstallationButNotThroughItsLinks)
 {
-    DeleteInstallDir(installDir);
+    DeleteDirectoryTree(installDir);
 
     ExpectOutsideUntouched();
     EXPECT_FALSE(FileExists(MainProgramPath(installDir)));
@@ -181,7 +182,7 @@ TEST_F(LinkedInstallationTest, RemovalDeletesTheInstallationButNotThroughItsLink
 TEST_F(LinkedInstallationTest, InstallDirectoryThatIsALinkIsRemovedAsALink)
 {
     // The registry may name the link itself: only the link may go.
-    DeleteInstallDir(topLink);
+    DeleteDirectoryTree(topLink);
 
     ExpectOutsideUntouched();
     EXPECT_TRUE(FileExists(MainProgramPath(installDir)));

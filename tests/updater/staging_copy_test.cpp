@@ -135,7 +135,7 @@ TEST_F(CopyTreeTest, StagedFileLetGoBeforeTheSecondAttemptIsCopied)
     static HANDLE holder = INVALID_HANDLE_VALUE;
     holder = HoldExclusively(staging + L"\\app.dll");
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    SetBeforeActHook([](const std::wstring&) {
+    SetBeforeActHookForTesting([](const std::wstring&) {
         if (holder != INVALID_HANDLE_VALUE) {
             CloseHandle(holder);
             holder = INVALID_HANDLE_VALUE;
@@ -144,7 +144,7 @@ TEST_F(CopyTreeTest, StagedFileLetGoBeforeTheSecondAttemptIsCopied)
     DebugOutputRecorder debugOutput;
 
     const bool allCopied = CopyTree(staging, install, L"");
-    SetBeforeActHook(nullptr);
+    SetBeforeActHookForTesting(nullptr);
     if (holder != INVALID_HANDLE_VALUE) {
         CloseHandle(holder);
     }
@@ -325,13 +325,13 @@ TEST_F(CopyTreeTest, StackDoesNotGrowWithTheDepthOfTheStagingTree)
     ASSERT_TRUE(WriteFileBytes(deepest + L"\\f", "deep"));
     std::uintptr_t stackAtTop = 0;
     std::uintptr_t stackAtBottom = 0;
-    SetBeforeActHook([&](const std::wstring& finalPath) {
+    SetBeforeActHookForTesting([&](const std::wstring& finalPath) {
         const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
         (EndsWith(finalPath, L"\\top") ? stackAtTop : stackAtBottom) = here;
     });
 
     const bool allCopied = CopyTree(staging, install, L"");
-    SetBeforeActHook(nullptr);
+    SetBeforeActHookForTesting(nullptr);
 
     EXPECT_TRUE(allCopied);
     EXPECT_EQ(ReadFileBytes(install + deepest.substr(4 + staging.size()) + L"\\f"), "deep");
