@@ -52,18 +52,6 @@ void PaintDrawnLogo(GpGraphics* graphics, int x)
     GdiplusFunctions().GdipFillPolygon(graphics, white.brush, playSign, 3, Gdiplus::FillModeAlternate);
 }
 
-// GDI draws the icon on the device context under the graphics object, which
-// must be handed back before GDI+ draws again.
-void DrawIconThroughGraphics(GpGraphics* graphics, HICON icon, int x)
-{
-    HDC dc = nullptr;
-    if (GdiplusFunctions().GdipGetDC(graphics, &dc) != Gdiplus::Ok) {
-        return;
-    }
-    DrawIconEx(dc, x, kHeaderIconTop, icon, kHeaderIconSize, kHeaderIconSize, 0, nullptr, DI_NORMAL);
-    GdiplusFunctions().GdipReleaseDC(graphics, dc);
-}
-
 void PaintHeaderIcon(GpGraphics* graphics, int clientWidth, HICON icon)
 {
     const int x = (clientWidth - kHeaderIconSize) / 2;
@@ -76,7 +64,10 @@ void PaintHeaderIcon(GpGraphics* graphics, int clientWidth, HICON icon)
         PaintDrawnLogo(graphics, x);
         return;
     }
-    DrawIconThroughGraphics(graphics, icon, x);
+    const GraphicsDc onGraphics(graphics);
+    if (onGraphics.dc != nullptr) {
+        DrawIconEx(onGraphics.dc, x, kHeaderIconTop, icon, kHeaderIconSize, kHeaderIconSize, 0, nullptr, DI_NORMAL);
+    }
 }
 
 }  // namespace
