@@ -120,6 +120,20 @@ struct ScopedWindowDc {
     ScopedWindowDc& operator=(const ScopedWindowDc&) = delete;
 };
 
+// WM_PAINT's device context, from BeginPaint to EndPaint, which validates the
+// update region: a paint handler that skipped EndPaint would be sent
+// WM_PAINT again at once.
+struct ScopedPaint {
+    HWND window;
+    PAINTSTRUCT paint{};
+    HDC dc;
+
+    explicit ScopedPaint(HWND w) : window(w), dc(BeginPaint(w, &paint)) {}
+    ~ScopedPaint() { EndPaint(window, &paint); }
+    ScopedPaint(const ScopedPaint&) = delete;
+    ScopedPaint& operator=(const ScopedPaint&) = delete;
+};
+
 // An object selected into a device context, with what the context held
 // before put back when this ends, so that neither is deleted while selected.
 struct ScopedSelection {

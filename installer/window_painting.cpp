@@ -2,6 +2,7 @@
 
 #include "gdiplus_objects.h"
 #include "installer_constants.h"
+#include "scoped_handles.h"
 #include "window_layout.h"
 
 namespace {
@@ -254,10 +255,8 @@ void PaintInstallerThroughLayer(HDC target, const RECT& client, InstallerState& 
 
 void PaintWindowBuffered(HWND window, InstallerState& state)
 {
-    PAINTSTRUCT paint;
-    HDC windowDc = BeginPaint(window, &paint);
+    const ScopedPaint paint(window);
     RECT client{};
     GetClientRect(window, &client);
-    PaintInstallerThroughLayer(windowDc, client, state);
-    EndPaint(window, &paint);
+    PaintInstallerThroughLayer(paint.dc, client, state);
 }
