@@ -205,3 +205,16 @@ struct ScopedCoTaskMemory {
     ScopedCoTaskMemory(const ScopedCoTaskMemory&) = delete;
     ScopedCoTaskMemory& operator=(const ScopedCoTaskMemory&) = delete;
 };
+
+// Memory a system call allocated with LocalAlloc for the caller (an argument
+// list from CommandLineToArgvW, a security descriptor converted from text),
+// freed with LocalFree, which accepts null.
+template <typename Pointer>
+struct ScopedLocalMemory {
+    Pointer pointer = nullptr;
+
+    ScopedLocalMemory() = default;
+    ~ScopedLocalMemory() { LocalFree(pointer); }
+    ScopedLocalMemory(const ScopedLocalMemory&) = delete;
+    ScopedLocalMemory& operator=(const ScopedLocalMemory&) = delete;
+};

@@ -6,6 +6,7 @@
 #include "gdiplus_session.h"
 #include "installer_constants.h"
 #include "popup_window.h"
+#include "scoped_handles.h"
 #include "uninstall_mode.h"
 #include "window_interaction.h"
 #include "window_layout.h"
@@ -73,16 +74,18 @@ int RunWindowMode(HINSTANCE instance)
 bool HasUninstallSwitch(const wchar_t* commandLine)
 {
     int count = 0;
-    LPWSTR* arguments = CommandLineToArgvW(commandLine, &count);
-    if (arguments == nullptr) {
+    ScopedLocalMemory<LPWSTR*> arguments;
+    arguments.pointer = CommandLineToArgvW(commandLine, &count);
+    if (arguments.pointer == nullptr) {
         return false;
     }
-    bool found = false;
-    for (int i = 1; i < count && !found; ++i) {
-        found = _wcsicmp(arguments[i], kUninstallSwitch) == 0 || _wcsicmp(arguments[i], kUninstallLongSwitch) == 0;
+    for (int i = 1; i < count; ++i) {
+        if (_wcsicmp(arguments.pointer[i], kUninstallSwitch) == 0 ||
+            _wcsicmp(arguments.pointer[i], kUninstallLongSwitch) == 0) {
+            return true;
+        }
     }
-    LocalFree(arguments);
-    return found;
+    return false;
 }
 
 bool CanRunX64Programs(WORD nativeArchitecture, bool x64GuestSupported)
