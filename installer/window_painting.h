@@ -23,6 +23,7 @@ inline constexpr ARGB kSeparatorColor = 0xFFE0E0E0;    // also the greyed change
 inline constexpr ARGB kPathBoxColor = 0xFFCCCCCC;
 inline constexpr ARGB kChangeDirRestColor = 0xFFEFEFEF;
 inline constexpr ARGB kChangeDirGreyTextColor = 0xFFAAAAAA;
+
 // "Orvicap V<version> 安装"
 std::wstring SmallTitle(const std::wstring& productVersion);
 
