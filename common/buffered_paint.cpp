@@ -1,20 +1,21 @@
 #include "buffered_paint.h"
 
+#include "scoped_handles.h"
+
 void PaintThroughBuffer(HDC target, const RECT& client, const std::function<void(HDC)>& paint)
 {
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
-    HDC memory = CreateCompatibleDC(target);
-    HBITMAP bitmap = memory != nullptr ? CreateCompatibleBitmap(target, width, height) : nullptr;
-    if (bitmap != nullptr) {
-        HGDIOBJ previous = SelectObject(memory, bitmap);
-        PatBlt(memory, 0, 0, width, height, WHITENESS);
-        paint(memory);
-        BitBlt(target, client.left, client.top, width, height, memory, 0, 0, SRCCOPY);
-        SelectObject(memory, previous);
-        DeleteObject(bitmap);
+    ScopedMemoryDc memory(CreateCompatibleDC(target));
+    if (!memory.valid()) {
+        return;
     }
-    if (memory != nullptr) {
-        DeleteDC(memory);
+    ScopedBitmap bitmap(CreateCompatibleBitmap(target, width, height));
+    if (!bitmap.valid()) {
+        return;
     }
+    ScopedSelection selection(memory.handle, bitmap.handle);
+    PatBlt(memory.handle, 0, 0, width, height, WHITENESS);
+    paint(memory.handle);
+    BitBlt(target, client.left, client.top, width, height, memory.handle, 0, 0, SRCCOPY);
 }

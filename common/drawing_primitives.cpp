@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "gdiplus_objects.h"
+#include "scoped_handles.h"
+
 namespace {
 
 constexpr float kProgressRadius = 6.0f;
@@ -12,12 +15,8 @@ constexpr ARGB kProgressTextColor = 0xFFFFFFFF;
 // The four quarter arcs of the figure, joined by GDI+ with straight lines.
 // Nothing limits the radius: a rectangle narrower than 2 * radius gives a
 // figure that folds over itself, which the progress bar relies on at 1-5 %.
-GpPath* RoundRectPath(const GdiplusApi& gdip, const RECT& rect, float radius)
+void AddRoundRect(const GdiplusApi& gdip, GpPath* path, const RECT& rect, float radius)
 {
-    GpPath* path = nullptr;
-    if (gdip.GdipCreatePath(Gdiplus::FillModeAlternate, &path) != Gdiplus::Ok) {
-        return nullptr;
-    }
     const float left = static_cast<float>(rect.left);
     const float top = static_cast<float>(rect.top);
     const float width = static_cast<float>(rect.right - rect.left);
@@ -28,17 +27,14 @@ GpPath* RoundRectPath(const GdiplusApi& gdip, const RECT& rect, float radius)
     gdip.GdipAddPathArc(path, left + width - diameter, top + height - diameter, diameter, diameter, 0.0f, 90.0f);
     gdip.GdipAddPathArc(path, left, top + height - diameter, diameter, diameter, 90.0f, 90.0f);
     gdip.GdipClosePathFigure(path);
-    return path;
 }
 
-void FillWithColor(const GdiplusApi& gdip, GpGraphics* graphics, const RECT& rect, float radius, ARGB color)
+void FillWithColor(GpGraphics* graphics, const RECT& rect, float radius, ARGB color)
 {
-    GpSolidFill* brush = nullptr;
-    if (gdip.GdipCreateSolidFill(color, &brush) != Gdiplus::Ok) {
-        return;
+    SolidBrush brush(color);
+    if (brush.brush != nullptr) {
+        FillRoundRect(graphics, rect, radius, brush.brush);
     }
-    FillRoundRect(graphics, rect, radius, brush);
-    gdip.GdipDeleteBrush(brush);
 }
 
 }  // namespace
@@ -49,12 +45,12 @@ void FillRoundRect(GpGraphics* graphics, const RECT& rect, float radius, GpBrush
     if (!gdip.complete) {
         return;
     }
-    GpPath* path = RoundRectPath(gdip, rect, radius);
-    if (path == nullptr) {
+    Path path;
+    if (path.path == nullptr) {
         return;
     }
-    gdip.GdipFillPath(graphics, brush, path);
-    gdip.GdipDeletePath(path);
+    AddRoundRect(gdip, path.path, rect, radius);
+    gdip.GdipFillPath(graphics, brush, path.path);
 }
 
 void StrokeRoundRect(GpGraphics* graphics, const RECT& rect, float radius, GpPen* pen)
@@ -63,12 +59,12 @@ void StrokeRoundRect(GpGraphics* graphics, const RECT& rect, float radius, GpPen
     if (!gdip.complete || pen == nullptr) {
         return;
     }
-    GpPath* path = RoundRectPath(gdip, rect, radius);
-    if (path == nullptr) {
+    Path path;
+    if (path.path == nullptr) {
         return;
     }
-    gdip.GdipDrawPath(graphics, pen, path);
-    gdip.GdipDeletePath(path);
+    AddRoundRect(gdip, path.path, rect, radius);
+    gdip.GdipDrawPath(graphics, pen, path.path);
 }
 
 void DrawCenteredText(GpGraphics* graphics, const wchar_t* text, const RECT& rect, GpFont* font, ARGB color)
@@ -77,23 +73,14 @@ void DrawCenteredText(GpGraphics* graphics, const wchar_t* text, const RECT& rec
     if (!gdip.complete) {
         return;
     }
-    GpSolidFill* brush = nullptr;
-    GpStringFormat* format = nullptr;
-    if (gdip.GdipCreateSolidFill(color, &brush) == Gdiplus::Ok &&
-        gdip.GdipCreateStringFormat(0, LANG_NEUTRAL, &format) == Gdiplus::Ok) {
-        gdip.GdipSetStringFormatAlign(format, Gdiplus::StringAlignmentCenter);
-        gdip.GdipSetStringFormatLineAlign(format, Gdiplus::StringAlignmentCenter);
-        const Gdiplus::RectF layout(static_cast<float>(rect.left), static_cast<float>(rect.top),
-                                    static_cast<float>(rect.right - rect.left),
-                                    static_cast<float>(rect.bottom - rect.top));
-        gdip.GdipDrawString(graphics, text, -1, font, &layout, format, brush);
+    SolidBrush brush(color);
+    CenteredFormat format;
+    if (brush.brush == nullptr || format.format == nullptr) {
+        return;
     }
-    if (format != nullptr) {
-        gdip.GdipDeleteStringFormat(format);
-    }
-    if (brush != nullptr) {
-        gdip.GdipDeleteBrush(brush);
-    }
+    const Gdiplus::RectF layout(static_cast<float>(rect.left), static_cast<float>(rect.top),
+                                static_cast<float>(rect.right - rect.left), static_cast<float>(rect.bottom - rect.top));
+    gdip.GdipDrawString(graphics, text, -1, font, &layout, format.format, brush.brush);
 }
 
 int MeasureTextWidth(HWND window, const wchar_t* text, float fontSize)
@@ -102,32 +89,20 @@ int MeasureTextWidth(HWND window, const wchar_t* text, float fontSize)
     if (!gdip.complete) {
         return 0;
     }
-    HDC dc = GetDC(window);
-    if (dc == nullptr) {
+    // Declared first, so that the graphics object drawing on the window's
+    // DC goes before the DC is handed back.
+    const ScopedWindowDc dc(window);
+    if (dc.dc == nullptr) {
         return 0;
     }
-    GpGraphics* graphics = nullptr;
-    GpFontFamily* family = nullptr;
-    GpFont* font = nullptr;
+    Graphics graphics(dc.dc);
+    FontFamily family;
+    Font font(family, fontSize);
     Gdiplus::RectF bounds(0.0f, 0.0f, 0.0f, 0.0f);
-    if (gdip.GdipCreateFromHDC(dc, &graphics) == Gdiplus::Ok &&
-        gdip.GdipCreateFontFamilyFromName(kUiFontFamily, nullptr, &family) == Gdiplus::Ok &&
-        gdip.GdipCreateFont(family, fontSize, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel, &font) == Gdiplus::Ok) {
+    if (graphics.graphics != nullptr && font.font != nullptr) {
         const Gdiplus::RectF layout(0.0f, 0.0f, 0.0f, 0.0f);
-        gdip.GdipMeasureString(graphics, text, -1, font, &layout, nullptr, &bounds, nullptr, nullptr);
+        gdip.GdipMeasureString(graphics.graphics, text, -1, font.font, &layout, nullptr, &bounds, nullptr, nullptr);
     }
-    if (font != nullptr) {
-        gdip.GdipDeleteFont(font);
-    }
-    if (family != nullptr) {
-        gdip.GdipDeleteFontFamily(family);
-    }
-    // The graphics object draws on the window's DC, so it goes before the DC
-    // is handed back.
-    if (graphics != nullptr) {
-        gdip.GdipDeleteGraphics(graphics);
-    }
-    ReleaseDC(window, dc);
     return static_cast<int>(bounds.Width + 0.5f);
 }
 
@@ -138,11 +113,11 @@ void PaintProgressBar(GpGraphics* graphics, const RECT& rect, int percent, GpFon
         return;
     }
     const int clamped = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
-    FillWithColor(gdip, graphics, rect, kProgressRadius, kProgressTrackColor);
+    FillWithColor(graphics, rect, kProgressRadius, kProgressTrackColor);
     RECT fill = rect;
     fill.right = rect.left + ((rect.right - rect.left) * clamped) / 100;
     if (fill.right > fill.left) {
-        FillWithColor(gdip, graphics, fill, kProgressRadius, kProgressFillColor);
+        FillWithColor(graphics, fill, kProgressRadius, kProgressFillColor);
     }
     const std::wstring text = std::to_wstring(clamped) + L"%";
     DrawCenteredText(graphics, text.c_str(), rect, font, kProgressTextColor);

@@ -32,7 +32,6 @@ GdiplusApi LoadGdiplus()
     ORVICAP_RESOLVE(GdipCreatePath);
     ORVICAP_RESOLVE(GdipDeletePath);
     ORVICAP_RESOLVE(GdipAddPathArc);
-    ORVICAP_RESOLVE(GdipAddPathLine);
     ORVICAP_RESOLVE(GdipClosePathFigure);
     ORVICAP_RESOLVE(GdipFillPath);
     ORVICAP_RESOLVE(GdipDrawPath);

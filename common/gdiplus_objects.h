@@ -96,3 +96,59 @@ struct Graphics {
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
 };
+
+// An empty figure to add lines and arcs to.
+struct Path {
+    GpPath* path = nullptr;
+    Path() { GdiplusFunctions().GdipCreatePath(Gdiplus::FillModeAlternate, &path); }
+    ~Path()
+    {
+        if (path != nullptr) {
+            GdiplusFunctions().GdipDeletePath(path);
+        }
+    }
+    Path(const Path&) = delete;
+    Path& operator=(const Path&) = delete;
+};
+
+// A format that centres text both ways in its rectangle.
+struct CenteredFormat {
+    GpStringFormat* format = nullptr;
+    CenteredFormat()
+    {
+        const GdiplusApi& gdip = GdiplusFunctions();
+        if (gdip.GdipCreateStringFormat(0, LANG_NEUTRAL, &format) == Gdiplus::Ok) {
+            gdip.GdipSetStringFormatAlign(format, Gdiplus::StringAlignmentCenter);
+            gdip.GdipSetStringFormatLineAlign(format, Gdiplus::StringAlignmentCenter);
+        }
+    }
+    ~CenteredFormat()
+    {
+        if (format != nullptr) {
+            GdiplusFunctions().GdipDeleteStringFormat(format);
+        }
+    }
+    CenteredFormat(const CenteredFormat&) = delete;
+    CenteredFormat& operator=(const CenteredFormat&) = delete;
+};
+
+// The device context under a graphics object, for GDI to draw on; GDI+ may
+// draw on the graphics again only once it has been handed back.
+struct GraphicsDc {
+    GpGraphics* graphics;
+    HDC dc = nullptr;
+    explicit GraphicsDc(GpGraphics* g) : graphics(g)
+    {
+        if (GdiplusFunctions().GdipGetDC(graphics, &dc) != Gdiplus::Ok) {
+            dc = nullptr;
+        }
+    }
+    ~GraphicsDc()
+    {
+        if (dc != nullptr) {
+            GdiplusFunctions().GdipReleaseDC(graphics, dc);
+        }
+    }
+    GraphicsDc(const GraphicsDc&) = delete;
+    GraphicsDc& operator=(const GraphicsDc&) = delete;
+};

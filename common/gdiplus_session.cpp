@@ -2,27 +2,19 @@
 
 #include "gdiplus_api.h"
 
-namespace {
-
-// 0 while GDI+ is not started.
-ULONG_PTR gdiplusToken = 0;
-
-}  // namespace
-
-void StartGdiplus()
+GdiplusSession::GdiplusSession()
 {
     const GdiplusApi& gdip = GdiplusFunctions();
-    if (gdiplusToken != 0 || gdip.GdiplusStartup == nullptr) {
+    if (gdip.GdiplusStartup == nullptr) {
         return;
     }
     Gdiplus::GdiplusStartupInput input;
-    gdip.GdiplusStartup(&gdiplusToken, &input, nullptr);
+    gdip.GdiplusStartup(&token, &input, nullptr);
 }
 
-void StopGdiplus()
+GdiplusSession::~GdiplusSession()
 {
-    if (gdiplusToken != 0) {
-        GdiplusFunctions().GdiplusShutdown(gdiplusToken);
-        gdiplusToken = 0;
+    if (token != 0) {
+        GdiplusFunctions().GdiplusShutdown(token);
     }
 }

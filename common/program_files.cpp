@@ -17,30 +17,27 @@ constexpr wchar_t kNativeProgramFilesValue[] = L"ProgramW6432Dir";
 
 std::wstring KnownFolder(REFKNOWNFOLDERID id)
 {
-    PWSTR path = nullptr;
-    std::wstring folder;
-    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) {
-        folder = path;
+    ScopedCoTaskMemory<PWSTR> path;
+    if (FAILED(SHGetKnownFolderPath(id, 0, nullptr, &path.pointer))) {
+        return {};
     }
-    CoTaskMemFree(path);
-    return folder;
+    return path.pointer;
 }
 
 // Read from HKLM, which only administrators may change; empty where the
 // machine has no such folder (32-bit Windows).
 std::wstring NativeProgramFiles()
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kCurrentVersionKey, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) !=
+    ScopedRegistryKey key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kCurrentVersionKey, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key.key) !=
         ERROR_SUCCESS) {
         return {};
     }
     wchar_t buffer[MAX_PATH + 1] = {};
     DWORD type = 0;
     DWORD size = MAX_PATH * sizeof(wchar_t);  // the last character stays the terminator
-    const LONG read = RegQueryValueExW(key, kNativeProgramFilesValue, nullptr, &type,
+    const LONG read = RegQueryValueExW(key.key, kNativeProgramFilesValue, nullptr, &type,
                                        reinterpret_cast<BYTE*>(buffer), &size);
-    RegCloseKey(key);
     return read == ERROR_SUCCESS && type == REG_SZ ? std::wstring(buffer) : std::wstring();
 }
 

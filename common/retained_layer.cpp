@@ -4,42 +4,15 @@
 
 #include "buffered_paint.h"
 
-namespace {
-
-void Release(LayerBitmap& bitmap)
-{
-    if (bitmap.dc != nullptr) {
-        SelectObject(bitmap.dc, bitmap.previous);
-        DeleteDC(bitmap.dc);
-    }
-    if (bitmap.handle != nullptr) {
-        DeleteObject(bitmap.handle);
-    }
-}
-
-}  // namespace
-
-LayerBitmap::~LayerBitmap()
-{
-    Release(*this);
-}
-
-LayerBitmap::LayerBitmap(LayerBitmap&& other) noexcept
-    : handle(std::exchange(other.handle, nullptr)),
-      dc(std::exchange(other.dc, nullptr)),
-      previous(std::exchange(other.previous, nullptr)),
-      width(other.width),
-      height(other.height)
-{
-}
-
 LayerBitmap& LayerBitmap::operator=(LayerBitmap&& other) noexcept
 {
+    // Member by member in declaration order would delete the bitmap while
+    // it is still selected: the selection is taken over (and the old one
+    // undone) first.
     if (this != &other) {
-        Release(*this);
-        handle = std::exchange(other.handle, nullptr);
-        dc = std::exchange(other.dc, nullptr);
-        previous = std::exchange(other.previous, nullptr);
+        selection = std::move(other.selection);
+        image = std::move(other.image);
+        dc = std::move(other.dc);
         width = other.width;
         height = other.height;
     }
@@ -50,7 +23,7 @@ namespace {
 
 bool HasSize(const LayerBitmap& bitmap, int width, int height)
 {
-    return bitmap.dc != nullptr && bitmap.width == width && bitmap.height == height;
+    return bitmap.dc.valid() && bitmap.width == width && bitmap.height == height;
 }
 
 // A bitmap of the client's size, compatible with the target and selected
@@ -61,25 +34,25 @@ bool SizeBitmap(HDC target, LayerBitmap& bitmap, int width, int height)
         return true;
     }
     bitmap = LayerBitmap{};
-    bitmap.handle = CreateCompatibleBitmap(target, width, height);
+    bitmap.image.reset(CreateCompatibleBitmap(target, width, height));
     bitmap.width = width;
     bitmap.height = height;
-    if (bitmap.handle == nullptr) {
+    if (!bitmap.image.valid()) {
         return false;
     }
-    bitmap.dc = CreateCompatibleDC(target);
-    if (bitmap.dc == nullptr) {
+    bitmap.dc.reset(CreateCompatibleDC(target));
+    if (!bitmap.dc.valid()) {
         return false;
     }
-    bitmap.previous = SelectObject(bitmap.dc, bitmap.handle);
+    bitmap.selection = ScopedSelection(bitmap.dc.handle, bitmap.image.handle);
     return true;
 }
 
 // Draws the retained part on white, as PaintThroughBuffer starts its bitmap.
 void DrawLayer(const LayerBitmap& layer, const std::function<void(HDC)>& paintRetained)
 {
-    PatBlt(layer.dc, 0, 0, layer.width, layer.height, WHITENESS);
-    paintRetained(layer.dc);
+    PatBlt(layer.dc.handle, 0, 0, layer.width, layer.height, WHITENESS);
+    paintRetained(layer.dc.handle);
 }
 
 // The back buffer becomes a copy of the layer, the changing part is drawn on
@@ -90,9 +63,9 @@ bool PaintFromLayer(HDC target, const RECT& client, const LayerBitmap& layer, La
     if (!SizeBitmap(target, buffer, layer.width, layer.height)) {
         return false;
     }
-    BitBlt(buffer.dc, 0, 0, layer.width, layer.height, layer.dc, 0, 0, SRCCOPY);
-    paintChanging(buffer.dc);
-    BitBlt(target, client.left, client.top, layer.width, layer.height, buffer.dc, 0, 0, SRCCOPY);
+    BitBlt(buffer.dc.handle, 0, 0, layer.width, layer.height, layer.dc.handle, 0, 0, SRCCOPY);
+    paintChanging(buffer.dc.handle);
+    BitBlt(target, client.left, client.top, layer.width, layer.height, buffer.dc.handle, 0, 0, SRCCOPY);
     return true;
 }
 

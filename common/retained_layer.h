@@ -4,21 +4,24 @@
 
 #include <functional>
 
+#include "scoped_handles.h"
+
 // A bitmap the size of a window's client area, kept from one paint to the
 // next together with a memory DC it stays selected into: selecting a bitmap
 // into a DC costs about a tenth of a millisecond under Wine, several times
 // what copying the whole picture costs, so it is done once, not at every
 // paint.  It owns both handles; moving it hands them on.
 struct LayerBitmap {
-    HBITMAP handle = nullptr;
-    HDC dc = nullptr;
-    HGDIOBJ previous = nullptr;  // what dc held before the bitmap
+    // In this order the selection is undone before the DC and the bitmap go,
+    // as DeleteObject refuses a bitmap still selected into a DC.
+    ScopedBitmap image;
+    ScopedMemoryDc dc;
+    ScopedSelection selection;
     int width = 0;
     int height = 0;
 
     LayerBitmap() = default;
-    ~LayerBitmap();
-    LayerBitmap(LayerBitmap&& other) noexcept;
+    LayerBitmap(LayerBitmap&& other) noexcept = default;
     LayerBitmap& operator=(LayerBitmap&& other) noexcept;
     LayerBitmap(const LayerBitmap&) = delete;
     LayerBitmap& operator=(const LayerBitmap&) = delete;
@@ -55,7 +58,7 @@ template <typename Content>
 void PaintThroughLayer(HDC target, const RECT& client, RetainedLayer<Content>& layer, const Content& content,
                        const std::function<void(HDC)>& paintRetained, const std::function<void(HDC)>& paintChanging)
 {
-    const bool current = layer.bitmap.handle != nullptr && layer.shown == content;
+    const bool current = layer.bitmap.image.valid() && layer.shown == content;
     if (!current) {
         layer.shown = content;
     }

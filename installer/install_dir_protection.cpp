@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "program_files.h"
+#include "scoped_handles.h"
 
 namespace {
 
@@ -37,14 +38,13 @@ constexpr DWORD kChangeSecurityAccess = READ_CONTROL | WRITE_DAC | WRITE_OWNER |
 // left as it is where the system refuses it, the list is still set.
 bool ApplySecurity(HANDLE entry, const wchar_t* sddl, SECURITY_INFORMATION protection)
 {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr)) {
+    ScopedLocalMemory<PSECURITY_DESCRIPTOR> descriptor;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor.pointer, nullptr)) {
         return false;
     }
-    SetKernelObjectSecurity(entry, OWNER_SECURITY_INFORMATION, descriptor);  // the list below is what counts
-    const bool set = SetKernelObjectSecurity(entry, DACL_SECURITY_INFORMATION | protection, descriptor) != 0;
-    LocalFree(descriptor);
-    return set;
+    // The list below is what counts.
+    SetKernelObjectSecurity(entry, OWNER_SECURITY_INFORMATION, descriptor.pointer);
+    return SetKernelObjectSecurity(entry, DACL_SECURITY_INFORMATION | protection, descriptor.pointer) != 0;
 }
 
 // Gives every entry below the folder the inherited list, deepest last,

@@ -6,18 +6,16 @@
 #include <vector>
 
 #include "installer_constants.h"
+#include "scoped_handles.h"
 #include "system_library.h"
 
 std::wstring DefaultInstallDir()
 {
-    PWSTR programFiles = nullptr;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_ProgramFilesX86, 0, nullptr, &programFiles)) &&
-        programFiles != nullptr) {
-        std::wstring dir = std::wstring(programFiles) + L"\\" + kProductId;
-        CoTaskMemFree(programFiles);
-        return dir;
+    ScopedCoTaskMemory<PWSTR> programFiles;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_ProgramFilesX86, 0, nullptr, &programFiles.pointer)) &&
+        programFiles.pointer != nullptr) {
+        return std::wstring(programFiles.pointer) + L"\\" + kProductId;
     }
-    CoTaskMemFree(programFiles);
     return FallbackInstallDir();
 }
 
@@ -103,56 +101,50 @@ namespace {
 
 void OpenDialogAt(IFileDialog* dialog, const std::wstring& directory)
 {
-    PIDLIST_ABSOLUTE idList = nullptr;
-    if (FAILED(SHParseDisplayName(directory.c_str(), nullptr, &idList, 0, nullptr)) || idList == nullptr) {
+    ScopedCoTaskMemory<PIDLIST_ABSOLUTE> idList;
+    if (FAILED(SHParseDisplayName(directory.c_str(), nullptr, &idList.pointer, 0, nullptr)) ||
+        idList.pointer == nullptr) {
         return;
     }
-    IShellItem* item = nullptr;
-    if (SUCCEEDED(SHCreateShellItem(nullptr, nullptr, idList, &item))) {
-        dialog->SetFolder(item);
-        item->Release();
+    ScopedComPtr<IShellItem> item;
+    if (SUCCEEDED(SHCreateShellItem(nullptr, nullptr, idList.pointer, &item.pointer))) {
+        dialog->SetFolder(item.pointer);
     }
-    CoTaskMemFree(idList);
 }
 
 std::wstring ChosenPath(IFileDialog* dialog)
 {
-    IShellItem* item = nullptr;
-    if (FAILED(dialog->GetResult(&item)) || item == nullptr) {
+    ScopedComPtr<IShellItem> item;
+    if (FAILED(dialog->GetResult(&item.pointer)) || item.pointer == nullptr) {
         return {};
     }
-    std::wstring path;
-    PWSTR name = nullptr;
-    if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &name)) && name != nullptr) {
-        path = name;
-        CoTaskMemFree(name);
+    ScopedCoTaskMemory<PWSTR> name;
+    if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &name.pointer)) || name.pointer == nullptr) {
+        return {};
     }
-    item->Release();
-    return path;
+    return name.pointer;
 }
 
 }  // namespace
 
 std::wstring PickFolder(HWND owner, const std::wstring& currentInstallDir)
 {
-    IFileDialog* dialog = nullptr;
+    ScopedComPtr<IFileDialog> dialog;
     if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileDialog,
-                                reinterpret_cast<void**>(&dialog)))) {
+                                dialog.out()))) {
         return {};
     }
     FILEOPENDIALOGOPTIONS options = 0;
     dialog->GetOptions(&options);
     dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
     if (!currentInstallDir.empty()) {
-        OpenDialogAt(dialog, currentInstallDir);
+        OpenDialogAt(dialog.pointer, currentInstallDir);
     }
     dialog->SetTitle(kPickFolderTitle);
-    std::wstring path;
-    if (SUCCEEDED(dialog->Show(owner))) {
-        path = ChosenPath(dialog);
+    if (FAILED(dialog->Show(owner))) {
+        return {};
     }
-    dialog->Release();
-    return path;
+    return ChosenPath(dialog.pointer);
 }
 
 std::wstring InstallDirForPickedFolder(const std::wstring& pickedFolder)

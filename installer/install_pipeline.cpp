@@ -126,21 +126,17 @@ bool CreateDesktopShortcut(const std::wstring& installDir)
         return false;
     }
     std::wstring linkPath = std::wstring(desktop) + L"\\" + kDisplayName + kShortcutExtension;
-    IShellLinkW* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&link)))) {
+    ScopedComPtr<IShellLinkW> link;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.out()))) {
         return false;
     }
     link->SetPath(MainProgramPath(installDir).c_str());
     link->SetWorkingDirectory(ProgramDir(installDir).c_str());
     link->SetIconLocation((installDir + L"\\" + kIconFileName).c_str(), 0);
     link->SetDescription(kProductId);
-    bool saved = false;
-    IPersistFile* file = nullptr;
-    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-        saved = SUCCEEDED(file->Save(linkPath.c_str(), TRUE));
-        file->Release();
+    ScopedComPtr<IPersistFile> file;
+    if (FAILED(link->QueryInterface(IID_IPersistFile, file.out()))) {
+        return false;
     }
-    link->Release();
-    return saved;
+    return SUCCEEDED(file->Save(linkPath.c_str(), TRUE));
 }

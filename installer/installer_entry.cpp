@@ -3,10 +3,10 @@
 #include <objbase.h>
 #include <shellapi.h>
 
-#include "gdiplus_api.h"
 #include "gdiplus_session.h"
-#include "message_loop.h"
 #include "installer_constants.h"
+#include "popup_window.h"
+#include "scoped_handles.h"
 #include "uninstall_mode.h"
 #include "window_interaction.h"
 #include "window_layout.h"
@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kWindowCreationFailed = 1;
 constexpr int kMachineCannotRunApplication = 1;
-constexpr int kSmallIconSize = 16;
 
 // The handle is never closed or released: the mutex keeps a second window
 // mode out for as long as this process lives, and ends with it.
@@ -75,16 +74,18 @@ int RunWindowMode(HINSTANCE instance)
 bool HasUninstallSwitch(const wchar_t* commandLine)
 {
     int count = 0;
-    LPWSTR* arguments = CommandLineToArgvW(commandLine, &count);
-    if (arguments == nullptr) {
+    ScopedLocalMemory<LPWSTR*> arguments;
+    arguments.pointer = CommandLineToArgvW(commandLine, &count);
+    if (arguments.pointer == nullptr) {
         return false;
     }
-    bool found = false;
-    for (int i = 1; i < count && !found; ++i) {
-        found = _wcsicmp(arguments[i], kUninstallSwitch) == 0 || _wcsicmp(arguments[i], kUninstallLongSwitch) == 0;
+    for (int i = 1; i < count; ++i) {
+        if (_wcsicmp(arguments.pointer[i], kUninstallSwitch) == 0 ||
+            _wcsicmp(arguments.pointer[i], kUninstallLongSwitch) == 0) {
+            return true;
+        }
     }
-    LocalFree(arguments);
-    return found;
+    return false;
 }
 
 bool CanRunX64Programs(WORD nativeArchitecture, bool x64GuestSupported)
@@ -95,50 +96,25 @@ bool CanRunX64Programs(WORD nativeArchitecture, bool x64GuestSupported)
     return nativeArchitecture == PROCESSOR_ARCHITECTURE_AMD64 || x64GuestSupported;
 }
 
-bool RegisterInstallerWindowClass(HINSTANCE instance)
-{
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = InstallerWindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    windowClass.hIconSm = static_cast<HICON>(
-        LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, kSmallIconSize, kSmallIconSize, LR_DEFAULTCOLOR));
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    windowClass.lpszClassName = kInstallerWindowClass;
-    return RegisterClassExW(&windowClass) != 0;
-}
-
 HWND CreateInstallerWindow(HINSTANCE instance, InstallerState& state)
 {
-    const int height = WindowHeightFor(state.expanded);
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - kWindowWidth) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    return CreateWindowExW(WS_EX_APPWINDOW, kInstallerWindowClass, kProductId, WS_POPUP | WS_MINIMIZEBOX, x, y,
-                           kWindowWidth, height, nullptr, nullptr, instance, &state);
+    const PopupSpec spec{kInstallerWindowClass, kProductId, WS_POPUP | WS_MINIMIZEBOX, kWindowWidth,
+                         WindowHeightFor(state.expanded)};
+    return CreateCentredPopup(instance, spec, &state);
 }
 
 int RunInstallerWindow(HINSTANCE instance)
 {
-    StartGdiplus();
-    RegisterInstallerWindowClass(instance);  // a failure shows as a window that cannot be created
+    GdiplusSession gdiplus;
+    // A class that cannot be registered shows as a window that cannot be
+    // created, which is reported there.
+    RegisterPopupClass(instance, kInstallerWindowClass, InstallerWindowProc);
     InstallerState state;
     HWND window = CreateInstallerWindow(instance, state);
     if (window == nullptr) {
-        StopGdiplus();
         return kWindowCreationFailed;
     }
-    ShowWindow(window, SW_SHOWNORMAL);
-    UpdateWindow(window);
-    RunMessageLoop();
-    // The close button ends the loop without destroying the window, whose
-    // user data still points at this state: the window goes first, so no
-    // message can reach it with the state gone or GDI+ stopped.
-    if (IsWindow(window)) {
-        DestroyWindow(window);
-    }
-    StopGdiplus();
+    RunPopup(window);
     return 0;
 }
 

@@ -13,17 +13,11 @@ int RunInstaller(HINSTANCE instance);
 // in any letter case.  False when the command line cannot be split.
 bool HasUninstallSwitch(const wchar_t* commandLine);
 
-// GDI+ for the window mode: started once, stopped again at its end.
-void StartGdiplus();
-void StopGdiplus();
-
 // Whether this Windows can run the 64-bit application, from what the system
 // answers: the native processor architecture (GetNativeSystemInfo's
 // PROCESSOR_ARCHITECTURE_*) and whether it runs x64 programs as guests
 // (IsWow64GuestMachineSupported, false where that function is missing).
 bool CanRunX64Programs(WORD nativeArchitecture, bool x64GuestSupported);
-
-bool RegisterInstallerWindowClass(HINSTANCE instance);
 
 // The 480 x 320 popup, centred on the primary screen, with the state as its
 // creation parameter; null when it cannot be created.

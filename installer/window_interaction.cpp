@@ -10,24 +10,12 @@
 #include "license_url.h"
 #include "point_in_rect.h"
 #include "window_layout.h"
+#include "window_messages.h"
 #include "window_painting.h"
 
 namespace {
 
 constexpr UINT kResizeFlags = SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED;
-
-// The state's address lives in the window's pointer-sized user data: the
-// same slot SetWindowLongW fills in the 32-bit program, and whole in a 64-bit
-// build, where SetWindowLongW would cut the pointer to 32 bits.
-InstallerState* StateOf(HWND window)
-{
-    return reinterpret_cast<InstallerState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
-POINT ClientPointFrom(LPARAM lParam)
-{
-    return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-}
 
 void Invalidate(HWND window)
 {
@@ -46,8 +34,7 @@ bool ChangeDirAvailable(const InstallerState& state)
 
 LRESULT OnCreate(HWND window, LPARAM lParam)
 {
-    auto* state = static_cast<InstallerState*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+    InstallerState* state = AttachState<InstallerState>(window, lParam);
     state->productVersion = ProductVersion();
     if (state->productVersion.empty()) {
         state->productVersion = kFallbackProductVersion;
@@ -85,7 +72,7 @@ LRESULT OnPaint(HWND window, InstallerState& state)
 // drags a window by whatever answers HTCAPTION.
 LRESULT OnNcHitTest(HWND window, const InstallerState& state, LPARAM lParam)
 {
-    POINT point = ClientPointFrom(lParam);
+    POINT point = PointOfMessage(lParam);
     ScreenToClient(window, &point);
     const InstallerLayout& layout = state.layout;
     if (PointInRect(layout.closeRect, point) || PointInRect(layout.minimizeRect, point)) {
@@ -150,7 +137,7 @@ HoverFlags HoverFlagsAt(const InstallerState& state, POINT point)
 // nothing.  The checkbox has no hover look.
 LRESULT OnMouseMove(HWND window, InstallerState& state, LPARAM lParam)
 {
-    const HoverFlags flags = HoverFlagsAt(state, ClientPointFrom(lParam));
+    const HoverFlags flags = HoverFlagsAt(state, PointOfMessage(lParam));
     if (flags == HoverFlagsOf(state)) {
         return 0;
     }
@@ -208,7 +195,7 @@ void Install(HWND window, InstallerState& state)
 
 LRESULT OnLeftButtonDown(HWND window, InstallerState& state, LPARAM lParam)
 {
-    const POINT point = ClientPointFrom(lParam);
+    const POINT point = PointOfMessage(lParam);
     const InstallerLayout& layout = state.layout;
     if (PointInRect(layout.closeRect, point)) {
         state.closePressed = true;
@@ -235,7 +222,7 @@ LRESULT OnLeftButtonDown(HWND window, InstallerState& state, LPARAM lParam)
 // stops the extraction instead.
 LRESULT OnLeftButtonUp(InstallerState& state, LPARAM lParam)
 {
-    if (state.closePressed && PointInRect(state.layout.closeRect, ClientPointFrom(lParam))) {
+    if (state.closePressed && PointInRect(state.layout.closeRect, PointOfMessage(lParam))) {
         PostQuitMessage(0);
     }
     state.closePressed = false;
@@ -272,7 +259,7 @@ LRESULT CALLBACK InstallerWindowProc(HWND window, UINT message, WPARAM wParam, L
     if (message == WM_CREATE) {
         return OnCreate(window, lParam);
     }
-    InstallerState* state = StateOf(window);
+    InstallerState* state = StateOf<InstallerState>(window);
     if (state == nullptr) {
         return DefWindowProcW(window, message, wParam, lParam);
     }

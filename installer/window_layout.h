@@ -4,14 +4,14 @@
 
 #include "installer_layout.h"
 #include "installer_state.h"
+#include "window_chrome.h"
 
 // The window is 480 pixels wide; the custom-install area makes it 420 pixels
-// high instead of 320.  The top 150 pixels are the dark header band, which is
-// also the band the window is dragged by.
+// high instead of 320.  The top kHeaderHeight pixels are the dark header
+// band, which is also the band the window is dragged by.
 inline constexpr int kWindowWidth = 480;
 inline constexpr int kCollapsedHeight = 320;
 inline constexpr int kExpandedHeight = 420;
-inline constexpr int kHeaderHeight = 150;
 
 // The agreement row's texts are measured in this size of the UI font.
 inline constexpr float kAgreementRowFontSize = 13.0f;

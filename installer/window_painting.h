@@ -6,16 +6,11 @@
 
 #include "drawing_primitives.h"
 #include "installer_state.h"
+#include "window_chrome.h"
 
-// Colours of the installer window (ARGB).
-inline constexpr ARGB kHeaderTopColor = 0xFF1A2B4A;
-inline constexpr ARGB kHeaderBottomColor = 0xFF0C1729;
-inline constexpr ARGB kHeaderTextColor = 0xFFA8B5CC;  // small title, display name
-inline constexpr ARGB kWhite = 0xFFFFFFFF;
-inline constexpr ARGB kCloseHoverColor = 0xFFFF5555;
-inline constexpr ARGB kCaptionButtonRestColor = 0x22FFFFFF;
+// Colours of the installer window's own parts (ARGB); the header's and the
+// border's are shared with the uninstaller's window (window_chrome.h).
 inline constexpr ARGB kMinimizeHoverColor = 0x33FFFFFF;
-inline constexpr ARGB kCloseCrossRestColor = 0xCCFFFFFF;
 inline constexpr ARGB kMinimizeBarColor = 0x66FFFFFF;
 inline constexpr ARGB kAccentColor = 0xFF2D7DF6;       // install button, ticked box, link, toggle on hover
 inline constexpr ARGB kAccentHoverColor = 0xFF3D8DFF;  // install and change-directory buttons on hover
@@ -28,16 +23,6 @@ inline constexpr ARGB kSeparatorColor = 0xFFE0E0E0;    // also the greyed change
 inline constexpr ARGB kPathBoxColor = 0xFFCCCCCC;
 inline constexpr ARGB kChangeDirRestColor = 0xFFEFEFEF;
 inline constexpr ARGB kChangeDirGreyTextColor = 0xFFAAAAAA;
-inline constexpr ARGB kBorderColor = 0xFFD0D0D0;
-// The substitute logo, drawn when icon resource 1 cannot be loaded.
-inline constexpr ARGB kLogoTopColor = 0xFF3D8DFF;
-inline constexpr ARGB kLogoBottomColor = 0xFF1E6FE0;
-
-// Where the application icon (or its substitute) sits: a 56-pixel square
-// centred horizontally, 36 pixels from the top.
-inline constexpr int kIconSize = 56;
-inline constexpr int kIconTop = 36;
-inline constexpr WORD kAppIconResourceId = 1;
 
 // "Orvicap V<version> 安装"
 std::wstring SmallTitle(const std::wstring& productVersion);
@@ -55,10 +40,6 @@ InstallerLayerContent LayerContentOf(const InstallerState& state);
 // what it shows has changed; the install area (the progress bar while
 // installing) is drawn on every paint.
 void PaintInstallerThroughLayer(HDC target, const RECT& client, InstallerState& state);
-
-// The dark band at the top: title, close button, icon, product and display name.
-void PaintHeader(GpGraphics* graphics, int clientWidth, const std::wstring& title, bool closeHover,
-                 const RECT& closeRect);
 
 // WM_PAINT: the whole client area is painted through the retained layer and
 // copied in one BitBlt, whatever the update region, so nothing flickers

@@ -6,6 +6,7 @@
 #include <new>
 #include <string_view>
 
+#include "scoped_handles.h"
 #include "uninstaller_constants.h"
 
 namespace {
@@ -80,35 +81,31 @@ std::wstring DirectoryOfPath(const std::wstring& path)
 
 bool ReadRecordFile(const std::wstring& path, std::string& content)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    const ScopedFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
         return false;
     }
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file, &size)) {
-        CloseHandle(file);
+    if (!GetFileSizeEx(file.handle, &size)) {
         return false;
     }
     // The record is read whole, in one ReadFile of a 32-bit count.  A file
     // too large for that, or for this process's memory, is no record.
     std::string bytes;
     if (size.QuadPart >= kRecordSizeLimit || static_cast<ULONGLONG>(size.QuadPart) > bytes.max_size()) {
-        CloseHandle(file);
         return false;
     }
     const DWORD wanted = static_cast<DWORD>(size.QuadPart);
     try {
         bytes.resize(wanted);
     } catch (const std::bad_alloc&) {
-        CloseHandle(file);
         return false;
     }
     DWORD read = 0;
     // A failed read leaves what it got, possibly nothing: the record then
     // simply lacks its keys.
-    ReadFile(file, bytes.data(), wanted, &read, nullptr);
-    CloseHandle(file);
+    ReadFile(file.handle, bytes.data(), wanted, &read, nullptr);
     bytes.resize(read < wanted ? read : wanted);
     if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF) {
         bytes.erase(0, 3);

@@ -1,9 +1,9 @@
 #include "uninstaller_entry.h"
 
-#include "gdiplus_api.h"
 #include "gdiplus_session.h"
 #include "install_dir_check.h"
-#include "message_loop.h"
+#include "popup_window.h"
+#include "scoped_handles.h"
 #include "uninstall_config.h"
 #include "uninstaller_constants.h"
 #include "uninstaller_layout.h"
@@ -11,23 +11,6 @@
 #include "uninstaller_window.h"
 
 namespace {
-
-void RegisterUninstallerClass(HINSTANCE instance)
-{
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = UninstallerWindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    windowClass.lpszClassName = kWindowClassName;
-    windowClass.hIconSm =
-        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
-    // A class that cannot be registered shows up as a window that cannot be
-    // created, which is reported there.
-    RegisterClassExW(&windowClass);
-}
 
 void FillState(UninstallerState& state, const UninstallConfig& config, const std::wstring& installDir)
 {
@@ -37,18 +20,15 @@ void FillState(UninstallerState& state, const UninstallConfig& config, const std
     state.mainExe = config.mainExe;
     state.installDir = installDir;
     state.selfPath = OwnModulePath();
-    std::wstring iconPath = installDir + L"\\" + kIconFileName;
-    state.headerIcon = static_cast<HICON>(
-        LoadImageW(nullptr, iconPath.c_str(), IMAGE_ICON, kHeaderIconSize, kHeaderIconSize, LR_LOADFROMFILE));
 }
 
-HWND CreateUninstallerWindow(HINSTANCE instance, UninstallerState& state)
+// app.ico at the header's size, or null; loaded as this program's own icon
+// (not shared), so its holder destroys it.
+HICON LoadHeaderIcon(const std::wstring& installDir)
 {
-    // Centred on the primary screen, not on the work area.
-    int x = (GetSystemMetrics(SM_CXSCREEN) - kWindowWidth) / 2;
-    int y = (GetSystemMetrics(SM_CYSCREEN) - kWindowHeight) / 2;
-    return CreateWindowExW(WS_EX_APPWINDOW, kWindowClassName, state.name.c_str(), WS_POPUP, x, y, kWindowWidth,
-                           kWindowHeight, nullptr, nullptr, instance, &state);
+    const std::wstring iconPath = installDir + L"\\" + kIconFileName;
+    return static_cast<HICON>(
+        LoadImageW(nullptr, iconPath.c_str(), IMAGE_ICON, kHeaderIconSize, kHeaderIconSize, LR_LOADFROMFILE));
 }
 
 }  // namespace
@@ -72,30 +52,19 @@ int RunUninstaller(HINSTANCE instance, const std::wstring& installDir)
         IDYES) {
         return 0;
     }
-    StartGdiplus();
-    RegisterUninstallerClass(instance);
+    GdiplusSession gdiplus;
+    // A class that cannot be registered shows as a window that cannot be
+    // created, which is reported there.
+    RegisterPopupClass(instance, kWindowClassName, UninstallerWindowProc);
+    ScopedIcon headerIcon(LoadHeaderIcon(installDir));
     UninstallerState state;
     FillState(state, config, installDir);
-    HWND window = CreateUninstallerWindow(instance, state);
+    state.headerIcon = headerIcon.handle;
+    const PopupSpec spec{kWindowClassName, state.name.c_str(), WS_POPUP, kWindowWidth, kWindowHeight};
+    HWND window = CreateCentredPopup(instance, spec, &state);
     if (window == nullptr) {
-        if (state.headerIcon != nullptr) {
-            DestroyIcon(state.headerIcon);
-        }
-        StopGdiplus();
         return 1;
     }
-    ShowWindow(window, SW_SHOWNORMAL);
-    UpdateWindow(window);
-    RunMessageLoop();
-    // A quit request can end the loop while the window still exists (the
-    // close button in the moments after the removal); it must not outlive
-    // the state it points to.
-    if (IsWindow(window)) {
-        DestroyWindow(window);
-    }
-    if (state.headerIcon != nullptr) {
-        DestroyIcon(state.headerIcon);
-    }
-    StopGdiplus();
+    RunPopup(window);
     return 0;
 }

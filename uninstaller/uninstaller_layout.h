@@ -2,18 +2,15 @@
 
 #include <windows.h>
 
+#include "window_chrome.h"
+
 // The uninstaller window's fixed geometry in client pixels (96 dpi; the
 // program declares no DPI awareness).  Rectangles are right and bottom
-// exclusive.
+// exclusive.  The header band, its icon and small title are shared with the
+// installer (window_chrome.h).
 inline constexpr int kWindowWidth = 480;
 inline constexpr int kWindowHeight = 260;
-inline constexpr int kHeaderHeight = 150;  // the band that drags the window
 inline constexpr RECT kCloseRect{440, 8, 468, 36};
-inline constexpr RECT kHeaderIconRect{212, 36, 268, 92};
-inline constexpr int kHeaderIconSize = 56;
-inline constexpr POINT kSmallTitleOrigin{20, 14};
-inline constexpr RECT kTitleRect{0, 100, 480, 128};
-inline constexpr RECT kSubtitleRect{0, 126, 480, 146};
 inline constexpr RECT kProgressRect{40, 175, 440, 205};
 inline constexpr POINT kStatusOrigin{40, 214};
 

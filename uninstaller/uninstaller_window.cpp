@@ -1,29 +1,18 @@
 #include "uninstaller_window.h"
 
-#include <windowsx.h>
-
 #include "point_in_rect.h"
+#include "scoped_handles.h"
 #include "uninstall_pipeline.h"
 #include "uninstaller_layout.h"
 #include "uninstaller_painting.h"
 #include "uninstaller_state.h"
+#include "window_messages.h"
 
 namespace {
 
-UninstallerState* StateOf(HWND window)
-{
-    return reinterpret_cast<UninstallerState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
-POINT ClientPointOf(LPARAM lParam)
-{
-    return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-}
-
 LRESULT OnCreate(HWND window, LPARAM lParam)
 {
-    auto* state = static_cast<UninstallerState*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+    UninstallerState* state = AttachState<UninstallerState>(window, lParam);
     state->closeRect = kCloseRect;
     state->progressRect = kProgressRect;
     PostMessageW(window, kStartRemovalMessage, 0, 0);
@@ -32,12 +21,10 @@ LRESULT OnCreate(HWND window, LPARAM lParam)
 
 LRESULT OnPaint(HWND window, UninstallerState& state)
 {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
+    const ScopedPaint paint(window);
     RECT client;
     GetClientRect(window, &client);
-    PaintUninstallerBuffered(dc, client, state);
-    EndPaint(window, &paint);
+    PaintUninstallerBuffered(paint.dc, client, state);
     return 0;
 }
 
@@ -52,7 +39,7 @@ LRESULT OnSetCursor(HWND window, const UninstallerState& state)
 
 LRESULT OnNcHitTest(HWND window, const UninstallerState& state, LPARAM lParam)
 {
-    POINT point = ClientPointOf(lParam);
+    POINT point = PointOfMessage(lParam);
     ScreenToClient(window, &point);
     if (PointInRect(state.closeRect, point)) {
         return HTCLIENT;
@@ -62,7 +49,7 @@ LRESULT OnNcHitTest(HWND window, const UninstallerState& state, LPARAM lParam)
 
 LRESULT OnMouseMove(HWND window, UninstallerState& state, LPARAM lParam)
 {
-    bool hover = PointInRect(state.closeRect, ClientPointOf(lParam));
+    bool hover = PointInRect(state.closeRect, PointOfMessage(lParam));
     if (hover != state.closeHover) {
         state.closeHover = hover;
         InvalidateRect(window, nullptr, FALSE);
@@ -75,7 +62,7 @@ LRESULT OnMouseMove(HWND window, UninstallerState& state, LPARAM lParam)
 // has no effect; afterwards it ends the message loop at once.
 LRESULT OnLeftButtonDown(const UninstallerState& state, LPARAM lParam)
 {
-    if (PointInRect(state.closeRect, ClientPointOf(lParam))) {
+    if (PointInRect(state.closeRect, PointOfMessage(lParam))) {
         PostQuitMessage(0);
     }
     return 0;
@@ -134,7 +121,7 @@ LRESULT CALLBACK UninstallerWindowProc(HWND window, UINT message, WPARAM wParam,
     if (message == WM_CREATE) {
         return OnCreate(window, lParam);
     }
-    UninstallerState* state = StateOf(window);
+    UninstallerState* state = StateOf<UninstallerState>(window);
     if (state == nullptr) {
         return DefWindowProcW(window, message, wParam, lParam);
     }

@@ -10,9 +10,11 @@
 #include "installer_constants.h"
 #include "installer_entry.h"
 #include "pixel_canvas.h"
+#include "popup_window.h"
 #include "test_files.h"
 #include "test_processes.h"
 #include "uninstall_entry_fixture.h"
+#include "window_interaction.h"
 #include "window_layout.h"
 
 namespace {
@@ -59,7 +61,7 @@ struct InstallerWindowTest : testing::Test {
     {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         DeleteFileW(DesktopShortcutPath().c_str());
-        RegisterInstallerWindowClass(GetModuleHandleW(nullptr));
+        RegisterPopupClass(GetModuleHandleW(nullptr), kInstallerWindowClass, InstallerWindowProc);
     }
 
     void TearDown() override

@@ -112,8 +112,8 @@ TEST_F(UninstallerPaintingTest, CloseButtonLightsUpWhileHovered)
         uint32_t back;
         uint32_t cross;
     } cases[] = {
-        {false, Blend(HeaderAt(30), kCloseBackColor), Blend(Blend(HeaderAt(19), kCloseBackColor), kCloseCrossColor)},
-        {true, Rgb(kCloseBackHoverColor), Rgb(kCloseCrossHoverColor)},
+        {false, Blend(HeaderAt(30), kCaptionButtonRestColor), Blend(Blend(HeaderAt(19), kCaptionButtonRestColor), kCloseCrossRestColor)},
+        {true, Rgb(kCloseHoverColor), Rgb(kWhite)},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.hover);
@@ -181,10 +181,10 @@ TEST_F(UninstallerPaintingTest, WithoutAnyIconTheDrawnMarkStandsIn)
     ASSERT_EQ(FindResourceW(nullptr, MAKEINTRESOURCEW(1), RT_GROUP_ICON), nullptr);
     Paint();
 
-    EXPECT_TRUE(NearColor(canvas.At(216, 40), Rgb(kFallbackIconTopColor), 12)) << std::hex << canvas.At(216, 40);
-    EXPECT_TRUE(NearColor(canvas.At(250, 89), Rgb(kFallbackIconBottomColor), 12)) << std::hex << canvas.At(250, 89);
-    EXPECT_TRUE(NearColor(canvas.At(238, 64), Rgb(kFallbackIconMarkColor), 4)) << "inside the triangle";
-    EXPECT_FALSE(NearColor(canvas.At(228, 64), Rgb(kFallbackIconMarkColor), 60)) << "left of the triangle";
+    EXPECT_TRUE(NearColor(canvas.At(216, 40), Rgb(kLogoTopColor), 12)) << std::hex << canvas.At(216, 40);
+    EXPECT_TRUE(NearColor(canvas.At(250, 89), Rgb(kLogoBottomColor), 12)) << std::hex << canvas.At(250, 89);
+    EXPECT_TRUE(NearColor(canvas.At(238, 64), Rgb(kWhite), 4)) << "inside the triangle";
+    EXPECT_FALSE(NearColor(canvas.At(228, 64), Rgb(kWhite), 60)) << "left of the triangle";
     EXPECT_TRUE(NearColor(canvas.At(212, 36), HeaderAt(36), 10)) << "the square's corner is rounded";
 }
 
