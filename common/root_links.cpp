@@ -79,13 +79,9 @@ bool IsAdministrativeAccount(PSID sid)
     if (IsWellKnownSid(sid, WinBuiltinAdministratorsSid) || IsWellKnownSid(sid, WinLocalSystemSid)) {
         return true;
     }
-    PSID trustedInstaller = nullptr;
-    if (!ConvertStringSidToSidW(kTrustedInstaller, &trustedInstaller)) {
-        return false;
-    }
-    const bool same = EqualSid(sid, trustedInstaller) != 0;
-    LocalFree(trustedInstaller);
-    return same;
+    ScopedLocalMemory<PSID> trustedInstaller;
+    return ConvertStringSidToSidW(kTrustedInstaller, &trustedInstaller.pointer) &&
+           EqualSid(sid, trustedInstaller.pointer) != 0;
 }
 
 bool OwnedByAdministration(HANDLE link)
@@ -94,14 +90,10 @@ bool OwnedByAdministration(HANDLE link)
         return true;
     }
     PSID owner = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetSecurityInfo(link, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
-                        &descriptor) != ERROR_SUCCESS) {
-        return false;
-    }
-    const bool administrative = owner != nullptr && IsAdministrativeAccount(owner);
-    LocalFree(descriptor);
-    return administrative;
+    ScopedLocalMemory<PSECURITY_DESCRIPTOR> descriptor;
+    return GetSecurityInfo(link, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                           &descriptor.pointer) == ERROR_SUCCESS &&
+           owner != nullptr && IsAdministrativeAccount(owner);
 }
 
 // Where an existing entry of the path lies once a trusted link is followed,

@@ -4,6 +4,7 @@
 
 #include "debug_log.h"
 #include "path_join.h"
+#include "scoped_handles.h"
 
 RestartTarget RestartTargetOf(const UpdateRequest& request)
 {
@@ -29,7 +30,7 @@ bool RestartApplication(const RestartTarget& target)
         WriteDebugLine(RestartFailureText(target.programPath, error));
         return false;
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    ScopedKernelHandle thread(process.hThread);
+    ScopedKernelHandle started(process.hProcess);
     return true;
 }

@@ -7,16 +7,17 @@
 
 #include "owned_entry.h"
 #include "restart.h"
+#include "scoped_handles.h"
 
 bool SplitCommandLine(const wchar_t* commandLine, std::vector<std::wstring>& arguments)
 {
     int count = 0;
-    LPWSTR* argv = CommandLineToArgvW(commandLine, &count);
-    if (argv == nullptr) {
+    ScopedLocalMemory<LPWSTR*> argv;
+    argv.pointer = CommandLineToArgvW(commandLine, &count);
+    if (argv.pointer == nullptr) {
         return false;
     }
-    arguments.assign(argv, argv + count);
-    LocalFree(argv);
+    arguments.assign(argv.pointer, argv.pointer + count);
     return true;
 }
 
