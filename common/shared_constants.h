@@ -5,6 +5,16 @@
 
 #include <windows.h>
 
+// What the installer writes beside the application and the uninstaller reads
+// from its own folder.
+inline constexpr wchar_t kInstallRecordFileName[] = L"uninstall.ini";
+inline constexpr wchar_t kIconFileName[] = L"app.ico";
+
+// Both removers ask the same question: these two pieces around the
+// product's name.
+inline constexpr wchar_t kConfirmTextBeforeName[] = L"确定要完全卸载 ";
+inline constexpr wchar_t kConfirmTextAfterName[] = L" 吗？" L"\n\n" L"卸载后安装目录下的所有文件将被删除。";
+
 // The uninstall entries of all products, in HKLM's 32-bit registry view; a
 // product's entry is one key below it.
 inline constexpr wchar_t kUninstallKeyParent[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";

@@ -50,7 +50,7 @@ bool IsDeviceName(const std::wstring& name)
 
 std::wstring NormalizeEntryName(const std::string& storedName)
 {
-    std::wstring name = Utf8ToWide(storedName);
+    std::wstring name = Utf8OrAnsiToWide(storedName);
     for (wchar_t& c : name) {
         if (c == L'/') {
             c = L'\\';

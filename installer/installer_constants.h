@@ -4,14 +4,14 @@
 
 #include <windows.h>
 
+#include "shared_constants.h"
+
 inline constexpr wchar_t kProductId[] = L"Orvicap";
 inline constexpr wchar_t kDisplayName[] = L"维洛录屏";
 inline constexpr wchar_t kPublisher[] = L"维洛电子商务有限公司";
 inline constexpr wchar_t kMainProgramSubdir[] = L"bin\\64bit";
 inline constexpr wchar_t kMainProgramName[] = L"Orvicap.exe";
 inline constexpr wchar_t kUninstallerFileName[] = L"uninstall.exe";
-inline constexpr wchar_t kInstallRecordFileName[] = L"uninstall.ini";
-inline constexpr wchar_t kIconFileName[] = L"app.ico";
 inline constexpr wchar_t kShortcutExtension[] = L".lnk";
 inline constexpr wchar_t kFallbackProductVersion[] = L"1.0.0.0";
 
@@ -51,8 +51,7 @@ inline constexpr wchar_t kChangeDirText[] = L"更改目录...";
 inline constexpr wchar_t kAgreeFirstMessage[] = L"请先阅读并同意协议。";
 inline constexpr wchar_t kInstallCompleteMessage[] = L"安装完成！";
 
-// The uninstall mode's boxes; the confirmation is prefix + kProductId + suffix.
+// The uninstall mode's boxes; its confirmation is kConfirmTextBeforeName +
+// kProductId + kConfirmTextAfterName (shared_constants.h).
 inline constexpr wchar_t kNothingToUninstallMessage[] = L"未检测到安装信息，无需卸载。";
-inline constexpr wchar_t kUninstallConfirmPrefix[] = L"确定要完全卸载 ";
-inline constexpr wchar_t kUninstallConfirmSuffix[] = L" 吗？\n\n卸载后安装目录下的所有文件将被删除。";
 inline constexpr wchar_t kUninstallCompleteMessage[] = L"卸载完成！";

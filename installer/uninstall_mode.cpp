@@ -14,7 +14,7 @@ namespace {
 
 bool UserConfirmsRemoval()
 {
-    const std::wstring question = std::wstring(kUninstallConfirmPrefix) + kProductId + kUninstallConfirmSuffix;
+    const std::wstring question = std::wstring(kConfirmTextBeforeName) + kProductId + kConfirmTextAfterName;
     // No is the default button, so Enter declines.
     return MessageBoxW(nullptr, question.c_str(), kProductId, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }

@@ -7,25 +7,10 @@
 #include <string_view>
 
 #include "scoped_handles.h"
+#include "text_encoding.h"
 #include "uninstaller_constants.h"
 
 namespace {
-
-std::wstring Utf8ToWide(const std::string& text)
-{
-    if (text.empty()) {
-        return std::wstring();
-    }
-    int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    if (size <= 1) {
-        return std::wstring();
-    }
-    std::wstring wide(static_cast<size_t>(size - 1), L'\0');
-    if (MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), size) == 0) {
-        return std::wstring();
-    }
-    return wide;
-}
 
 bool IsCommentStart(char c)
 {

@@ -4,17 +4,14 @@
 
 #include <windows.h>
 
-inline constexpr wchar_t kInstallRecordFileName[] = L"uninstall.ini";
-inline constexpr wchar_t kIconFileName[] = L"app.ico";
+#include "shared_constants.h"
+
 
 inline constexpr wchar_t kWindowClassName[] = L"VelorinVidronaUninstallerWnd";
 inline constexpr wchar_t kHeaderSmallTitle[] = L"卸载";
 
 inline constexpr wchar_t kRecordMissingMessage[] = L"未找到卸载配置文件 uninstall.ini，无法卸载。";
 inline constexpr wchar_t kRecordMissingCaption[] = L"卸载";
-// The confirmation question is these two pieces around the product's name.
-inline constexpr wchar_t kConfirmTextBeforeName[] = L"确定要完全卸载 ";
-inline constexpr wchar_t kConfirmTextAfterName[] = L" 吗？" L"\n\n" L"卸载后安装目录下的所有文件将被删除。";
 
 inline constexpr wchar_t kStatusClosingPrograms[] = L"正在关闭程序...";
 inline constexpr wchar_t kStatusDeletingFiles[] = L"正圠删除文件...";

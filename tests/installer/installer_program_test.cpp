@@ -307,7 +307,7 @@ TEST_F(InstallerProgramTest, UninstallSwitchAsksThenRemovesDirectoryAndEntryButN
         ASSERT_TRUE(run.exited);
         EXPECT_EQ(run.exitCode, 0u);
         ASSERT_EQ(run.boxes.size(), row.removes ? 2u : 1u);
-        EXPECT_EQ(run.boxes[0].text, std::wstring(kUninstallConfirmPrefix) + L"Orvicap" + kUninstallConfirmSuffix);
+        EXPECT_EQ(run.boxes[0].text, std::wstring(kConfirmTextBeforeName) + L"Orvicap" + kConfirmTextAfterName);
         EXPECT_EQ(run.boxes[0].icon, static_cast<UINT>(MB_ICONQUESTION));
         EXPECT_EQ(run.boxes[0].buttons, (std::vector<int>{IDYES, IDNO}));
         EXPECT_TRUE(FileExists(DesktopShortcutPath())) << "the shortcut is never removed";

@@ -256,7 +256,7 @@ TEST_F(ExtractionTest, EntryNamesAreDecodedAndResolvedUpToMaxPath)
         const std::string stored = c.targetLength != 0 ? PaddedName(installDir, c.targetLength) : c.storedName;
         // The padding is plain ASCII; decoding and normalising know no length limit.
         const std::wstring decoded = c.targetLength != 0 ? std::wstring(stored.begin(), stored.end()) : c.decoded;
-        EXPECT_EQ(Utf8ToWide(stored), decoded);
+        EXPECT_EQ(Utf8OrAnsiToWide(stored), decoded);
         const std::wstring normalized = NormalizeEntryName("./" + stored);
         EXPECT_EQ(normalized, WithBackslashes(decoded));
         const std::wstring target = installDir + L"\\" + normalized;

@@ -112,7 +112,7 @@ TEST_F(UninstallModeTest, InstallLocationWithoutADriveIsOfferedForRemoval)
     SetCurrentDirectoryW(previous);
 
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, std::wstring(kUninstallConfirmPrefix) + kProductId + kUninstallConfirmSuffix);
+    EXPECT_EQ(boxes[0].text, std::wstring(kConfirmTextBeforeName) + kProductId + kConfirmTextAfterName);
     EXPECT_TRUE(FileExists(MainProgramPath(dir)));
     EXPECT_TRUE(ReadEntryValue(KEY_WOW64_32KEY, L"InstallLocation").present);
 }

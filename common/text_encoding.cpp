@@ -21,6 +21,15 @@ static bool ConvertToWide(UINT codePage, DWORD measureFlags, const std::string& 
 std::wstring Utf8ToWide(const std::string& bytes)
 {
     std::wstring wide;
+    if (bytes.empty() || !ConvertToWide(CP_UTF8, 0, bytes, wide)) {
+        return {};
+    }
+    return wide;
+}
+
+std::wstring Utf8OrAnsiToWide(const std::string& bytes)
+{
+    std::wstring wide;
     if (bytes.empty()) {
         return wide;
     }
