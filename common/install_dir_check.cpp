@@ -26,28 +26,22 @@ bool IsFromCurrentDriveRoot(const std::wstring& path)
     return !path.empty() && path[0] == L'\\' && !IsUnc(path);
 }
 
-bool StartsWithNoCase(const std::wstring& path, const wchar_t* prefix)
-{
-    const size_t length = wcslen(prefix);
-    return path.size() >= length && _wcsnicmp(path.c_str(), prefix, length) == 0;
-}
-
 // "\\?\GLOBALROOT\..." and "\\.\..." name objects of the system's
 // namespace (devices, volumes by their device names), never one installation.
 bool IsDeviceNamespace(const std::wstring& path)
 {
-    return StartsWithNoCase(path, L"\\\\?\\GLOBALROOT") || StartsWithNoCase(path, L"\\\\.\\") ||
-           StartsWithNoCase(path, L"\\??\\");
+    return StartsWithPathText(path, L"\\\\?\\GLOBALROOT") || StartsWithPathText(path, L"\\\\.\\") ||
+           StartsWithPathText(path, L"\\??\\");
 }
 
 // The same path without the "\\?\" prefix, in the form PathIsRootW knows:
 // "\\?\UNC\server\share" is "\\server\share", "\\?\C:" is "C:".
 std::wstring WithoutLongPathPrefix(const std::wstring& path)
 {
-    if (StartsWithNoCase(path, L"\\\\?\\UNC\\")) {
+    if (StartsWithPathText(path, L"\\\\?\\UNC\\")) {
         return L"\\\\" + path.substr(8);
     }
-    if (StartsWithNoCase(path, L"\\\\?\\")) {
+    if (StartsWithPathText(path, L"\\\\?\\")) {
         return path.substr(4);
     }
     return path;

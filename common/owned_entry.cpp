@@ -120,8 +120,7 @@ DWORD AttributesOf(HANDLE entry)
 
 bool SameFinalPath(const std::wstring& a, const std::wstring& b)
 {
-    return !a.empty() && CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+    return !a.empty() && SamePathText(a, b);
 }
 
 // Whether the handle lies at the final path.  Volumes the mount manager does
@@ -252,34 +251,6 @@ std::wstring FinalPathOf(HANDLE entry)
 void RefuseDosFinalPathsForTesting(bool refused)
 {
     DosFormRefused() = refused;
-}
-
-std::wstring FullPathWithoutTrailingSeparators(const std::wstring& path)
-{
-    DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) {
-        return path;
-    }
-    std::wstring full(needed, L'\0');
-    DWORD written = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-    full.resize(written < needed ? written : 0);
-    while (!full.empty() && (full.back() == L'\\' || full.back() == L'/')) {
-        full.pop_back();
-    }
-    return full;
-}
-
-std::wstring KeepRootSeparator(std::wstring path)
-{
-    if (!path.empty() && path.back() == L':') {
-        path.push_back(L'\\');
-    }
-    return path;
-}
-
-std::wstring FullFolderPath(const std::wstring& path)
-{
-    return KeepRootSeparator(FullPathWithoutTrailingSeparators(path));
 }
 
 EntryCheck OpenOwnedEntry(const std::wstring& finalPath, DWORD access, DWORD share, ScopedFileHandle& entry)

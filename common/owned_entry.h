@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "path_text.h"
 #include "scoped_handles.h"
 
 // How an elevated program decides what a path really is before it writes or
@@ -47,19 +48,6 @@ inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHA
 std::wstring FinalPathOf(HANDLE entry);
 // A test seam: makes FinalPathOf answer as it does on such a volume.
 void RefuseDosFinalPathsForTesting(bool refused);
-
-// The full path without trailing separators, so that "C:\" and "C:" or
-// "D:\app\" and "D:\app" read the same, and "C:\x\link\" names the link
-// rather than its target.  The path itself when it cannot be made full.
-std::wstring FullPathWithoutTrailingSeparators(const std::wstring& path);
-
-// The path with the separator a drive's root needs ("C:\\"): "C:" alone
-// names the current directory of drive C, not its root.
-std::wstring KeepRootSeparator(std::wstring path);
-
-// The full path of a folder without trailing separators, a drive's root
-// keeping its own.
-std::wstring FullFolderPath(const std::wstring& path);
 
 // Opens an existing entry at a final path and judges it by the handle.
 EntryCheck OpenOwnedEntry(const std::wstring& finalPath, DWORD access, DWORD share, ScopedFileHandle& entry);

@@ -53,16 +53,6 @@ std::wstring FinalFolderPath(const std::wstring& path)
     return folder.valid() ? FinalPathOf(folder.handle) : std::wstring();
 }
 
-bool IsSameOrBelow(const std::wstring& path, const std::wstring& folder)
-{
-    if (folder.empty() || path.size() < folder.size() ||
-        CompareStringOrdinal(path.c_str(), static_cast<int>(folder.size()), folder.c_str(),
-                             static_cast<int>(folder.size()), TRUE) != CSTR_EQUAL) {
-        return false;
-    }
-    return path.size() == folder.size() || path[folder.size()] == L'\\';
-}
-
 }  // namespace
 
 bool LiesInProgramFiles(const std::wstring& finalPath)
@@ -70,7 +60,7 @@ bool LiesInProgramFiles(const std::wstring& finalPath)
     const std::wstring folders[] = {KnownFolder(FOLDERID_ProgramFiles), KnownFolder(FOLDERID_ProgramFilesX86),
                                     NativeProgramFiles()};
     for (const std::wstring& folder : folders) {
-        if (IsSameOrBelow(finalPath, FinalFolderPath(folder))) {
+        if (IsSameOrBelowPath(finalPath, FinalFolderPath(folder))) {
             return true;
         }
     }

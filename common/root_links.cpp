@@ -20,12 +20,6 @@ bool& OwnersTrustedForTesting()
     return trusted;
 }
 
-bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix)
-{
-    const size_t length = wcslen(prefix);
-    return text.size() >= length && _wcsnicmp(text.c_str(), prefix, length) == 0;
-}
-
 std::wstring Join(const std::wstring& folder, const std::wstring& name)
 {
     return !folder.empty() && folder.back() == L'\\' ? folder + name : folder + L"\\" + name;
@@ -36,9 +30,9 @@ std::wstring Join(const std::wstring& folder, const std::wstring& name)
 bool SplitVolume(const std::wstring& fullPath, std::wstring& volume, std::wstring& rest)
 {
     std::wstring path = fullPath;
-    if (StartsWithNoCase(path, kLongUncPrefix)) {
+    if (StartsWithPathText(path, kLongUncPrefix)) {
         path = L"\\\\" + path.substr(wcslen(kLongUncPrefix));
-    } else if (StartsWithNoCase(path, kLongPathPrefix)) {
+    } else if (StartsWithPathText(path, kLongPathPrefix)) {
         path = path.substr(wcslen(kLongPathPrefix));
     }
     if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') {
@@ -167,10 +161,10 @@ std::wstring FolderBehindTrustedLink(const std::wstring& path)
     if (!IsLinkPath(full) || ResolveRootPath(full, resolved) != EntryCheck::Owned) {
         return {};
     }
-    if (StartsWithNoCase(resolved, kLongUncPrefix)) {
+    if (StartsWithPathText(resolved, kLongUncPrefix)) {
         return L"\\\\" + resolved.substr(wcslen(kLongUncPrefix));
     }
-    return StartsWithNoCase(resolved, kLongPathPrefix) ? resolved.substr(wcslen(kLongPathPrefix)) : resolved;
+    return StartsWithPathText(resolved, kLongPathPrefix) ? resolved.substr(wcslen(kLongPathPrefix)) : resolved;
 }
 
 bool IsLinkPath(const std::wstring& fullPath)

@@ -14,11 +14,6 @@ bool IsDirectory(DWORD attributes)
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool SamePath(const std::wstring& a, const std::wstring& b)
-{
-    return _wcsicmp(a.c_str(), b.c_str()) == 0;
-}
-
 // Opens the entry at a final path for deletion and deletes it when it is a
 // plain file or a link standing exactly there.  A folder is left to the
 // bottom-up pass; anything reached through a link stays.
@@ -131,7 +126,7 @@ void RemoveFolderBottomUp(const std::wstring& spelled, const std::wstring& final
         const ListedName entry = folder.entries[folder.next++];
         const std::wstring spelledChild = folder.spelled + L"\\" + entry.name;
         const std::wstring childFinalPath = folder.finalPath + L"\\" + entry.name;
-        if (SamePath(spelledChild, excludedPath)) {
+        if (SamePathText(spelledChild, excludedPath)) {
             continue;
         }
         if (!entry.isDirectory) {
@@ -151,7 +146,7 @@ bool FinalPathOfEntry(const RemovalRoot& root, const std::wstring& path, std::ws
 {
     const size_t length = root.path.size();
     if (root.finalPath.empty() || path.size() <= length || path[length] != L'\\' ||
-        !SamePath(path.substr(0, length), root.path)) {
+        !SamePathText(path.substr(0, length), root.path)) {
         return false;
     }
     finalPath = root.finalPath + path.substr(length);
@@ -221,7 +216,7 @@ void CollectFiles(const std::wstring& directory, const std::wstring& excludedPat
         }
         const WIN32_FIND_DATAW& found = folder.entries[folder.next++];
         const std::wstring child = folder.path + L"\\" + found.cFileName;
-        if (SamePath(child, excludedPath)) {
+        if (SamePathText(child, excludedPath)) {
             continue;
         }
         // A junction or directory link may lead out of the tree: it is
@@ -249,7 +244,7 @@ void DeleteRemainingDirectories(const RemovalRoot& root, const std::wstring& exc
     }
     ForEachListedEntry(root.finalPath, [&](const std::wstring& name, const WIN32_FIND_DATAW& found) {
         const std::wstring spelled = root.path + L"\\" + name;
-        if (!SamePath(spelled, excludedPath) && IsDirectory(found.dwFileAttributes)) {
+        if (!SamePathText(spelled, excludedPath) && IsDirectory(found.dwFileAttributes)) {
             RemoveFolderBottomUp(spelled, root.finalPath + L"\\" + name, excludedPath);
         }
         return true;

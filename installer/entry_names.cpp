@@ -4,6 +4,7 @@
 
 #include <cwchar>
 
+#include "path_text.h"
 #include "text_encoding.h"
 
 namespace {
@@ -64,8 +65,7 @@ std::wstring NormalizeEntryName(const std::string& storedName)
 std::wstring RelativeEntryPath(const std::string& storedName, const std::wstring& topFolder)
 {
     std::wstring name = NormalizeEntryName(storedName);
-    if (!topFolder.empty() && name.size() >= topFolder.size() &&
-        _wcsnicmp(name.c_str(), topFolder.c_str(), topFolder.size()) == 0) {
+    if (!topFolder.empty() && StartsWithPathText(name, topFolder)) {
         name.erase(0, topFolder.size());
     }
     return name;
@@ -85,15 +85,6 @@ std::wstring FullPathOf(const std::wstring& path)
         return path;
     }
     return length < MAX_PATH ? std::wstring(buffer) : std::wstring();
-}
-
-bool LiesInside(const std::wstring& base, const std::wstring& fullTarget)
-{
-    if (base.empty() || fullTarget.size() < base.size() ||
-        _wcsnicmp(fullTarget.c_str(), base.c_str(), base.size()) != 0) {
-        return false;
-    }
-    return fullTarget.size() == base.size() || fullTarget[base.size()] == L'\\';
 }
 
 bool IsAcceptedName(const std::wstring& name)

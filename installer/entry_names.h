@@ -22,11 +22,6 @@ std::wstring FirstComponentOf(const std::wstring& name);
 // MAX_PATH, the path itself when it cannot be resolved.
 std::wstring FullPathOf(const std::wstring& path);
 
-// Whether a resolved target is the resolved install directory itself or
-// lies below it; the resolved form only decides, the unresolved target is
-// what gets written.
-bool LiesInside(const std::wstring& base, const std::wstring& fullTarget);
-
 // Whether Windows' own programs can reach a file or folder of this name.
 // Created through a "\\?\" path, a device name (CON, NUL, COM1, LPT1,
 // CONIN$, with or without an extension), a name ending in a dot or a space,

@@ -43,7 +43,11 @@ std::wstring FindTopFolder(mz_zip_archive* zip)
 // Folders below the install directory by their path below it ("\\a\\b"),
 // in any letter case, as the file system finds them.
 struct FolderNameLess {
-    bool operator()(const std::wstring& a, const std::wstring& b) const { return _wcsicmp(a.c_str(), b.c_str()) < 0; }
+    bool operator()(const std::wstring& a, const std::wstring& b) const
+    {
+        return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                    TRUE) == CSTR_LESS_THAN;
+    }
 };
 
 // What one extraction works with, entry after entry.
@@ -115,7 +119,9 @@ bool ExtractEntry(ExtractionRun& run, mz_uint index)
     }
     std::wstring targetPath = run.installDir + L"\\" + relative;
     const std::wstring fullTarget = FullPathOf(targetPath);
-    if (!LiesInside(run.base, fullTarget)) {
+    // The resolved form only decides; the unresolved target is what gets
+    // written.
+    if (!IsSameOrBelowPath(fullTarget, run.base)) {
         return false;
     }
     // Where the target lies below the install directory, "\\a\\b"; empty for

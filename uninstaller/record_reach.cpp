@@ -28,12 +28,6 @@ std::wstring FileNameOf(const std::wstring& path)
     return separator == std::wstring::npos ? path : path.substr(separator + 1);
 }
 
-bool SameFileName(const std::wstring& first, const std::wstring& second)
-{
-    return CompareStringOrdinal(first.c_str(), static_cast<int>(first.size()), second.c_str(),
-                                static_cast<int>(second.size()), TRUE) == CSTR_EQUAL;
-}
-
 }  // namespace
 
 bool SameFolder(const std::wstring& first, const std::wstring& second)
@@ -59,7 +53,7 @@ bool TreeHoldsFileNamed(const std::wstring& installDir, const std::wstring& excl
     std::vector<FileEntry> files;
     CollectFiles(root.path, excludedPath, files);
     for (const FileEntry& file : files) {
-        if (!(file.attributes & FILE_ATTRIBUTE_REPARSE_POINT) && SameFileName(FileNameOf(file.path), fileName)) {
+        if (!(file.attributes & FILE_ATTRIBUTE_REPARSE_POINT) && SamePathText(FileNameOf(file.path), fileName)) {
             return true;
         }
     }

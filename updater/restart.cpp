@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "debug_log.h"
-#include "path_join.h"
+#include "path_text.h"
 #include "scoped_handles.h"
 
 RestartTarget RestartTargetOf(const UpdateRequest& request)

@@ -7,7 +7,7 @@
 
 #include "debug_log.h"
 #include "owned_entry.h"
-#include "path_join.h"
+#include "path_text.h"
 #include "scoped_handles.h"
 
 namespace {

@@ -57,22 +57,10 @@ UpdateRequest ParseUpdateArguments(const std::vector<std::wstring>& arguments)
     return request;
 }
 
-static bool SamePathText(const std::wstring& a, const std::wstring& b)
-{
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
-}
-
 // Whether path is folder itself or lies below it, as full paths.
 static bool IsSameOrBelow(const std::wstring& path, const std::wstring& folder)
 {
-    const std::wstring below = FullPathWithoutTrailingSeparators(path);
-    const std::wstring above = FullPathWithoutTrailingSeparators(folder);
-    if (SamePathText(above, below)) {
-        return true;
-    }
-    return below.size() > above.size() && below[above.size()] == L'\\' &&
-           SamePathText(above, below.substr(0, above.size()));
+    return IsSameOrBelowPath(FullPathWithoutTrailingSeparators(path), FullPathWithoutTrailingSeparators(folder));
 }
 
 // A piece of the restart path that names no place of its own: no drive (nor

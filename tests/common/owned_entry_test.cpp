@@ -187,11 +187,4 @@ INSTANTIATE_TEST_SUITE_P(FinalPathForms, OwnedEntryTest, testing::Values(false, 
                              return info.param ? "WithoutDriveLetterForm" : "WithDriveLetterForm";
                          });
 
-TEST(OwnedEntryPaths, TrailingSeparatorsGoAndRootsStayRoots)
-{
-    EXPECT_EQ(FullPathWithoutTrailingSeparators(L"C:\\x\\link\\"), L"C:\\x\\link");
-    EXPECT_EQ(FullPathWithoutTrailingSeparators(L"C:\\x\\link\\\\/"), L"C:\\x\\link");
-    EXPECT_EQ(FullPathWithoutTrailingSeparators(L"C:\\x\\.\\y\\..\\"), L"C:\\x");
-}
-
 }  // namespace

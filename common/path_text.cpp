@@ -1,0 +1,53 @@
+#include "path_text.h"
+
+#include <windows.h>
+
+bool SamePathText(const std::wstring& a, const std::wstring& b)
+{
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+bool StartsWithPathText(const std::wstring& text, const std::wstring& prefix)
+{
+    return text.size() >= prefix.size() && SamePathText(text.substr(0, prefix.size()), prefix);
+}
+
+bool IsSameOrBelowPath(const std::wstring& path, const std::wstring& folder)
+{
+    return !folder.empty() && StartsWithPathText(path, folder) &&
+           (path.size() == folder.size() || path[folder.size()] == L'\\');
+}
+
+std::wstring JoinPath(const std::wstring& left, const std::wstring& right)
+{
+    return left + L"\\" + right;
+}
+
+std::wstring FullPathWithoutTrailingSeparators(const std::wstring& path)
+{
+    DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) {
+        return path;
+    }
+    std::wstring full(needed, L'\0');
+    DWORD written = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    full.resize(written < needed ? written : 0);
+    while (!full.empty() && (full.back() == L'\\' || full.back() == L'/')) {
+        full.pop_back();
+    }
+    return full;
+}
+
+std::wstring KeepRootSeparator(std::wstring path)
+{
+    if (!path.empty() && path.back() == L':') {
+        path.push_back(L'\\');
+    }
+    return path;
+}
+
+std::wstring FullFolderPath(const std::wstring& path)
+{
+    return KeepRootSeparator(FullPathWithoutTrailingSeparators(path));
+}
