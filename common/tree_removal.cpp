@@ -142,11 +142,12 @@ void RemoveFolderBottomUp(const std::wstring& spelled, const std::wstring& final
 
 // The final path of a listed entry: where it lies below the root's final
 // path, spelled as the listing below the root's own spelling named it.
-bool FinalPathOfEntry(const RemovalRoot& root, const std::wstring& path, std::wstring& finalPath)
+bool FinalPathOfEntry(const std::wstring& directory, const HeldFolder& root, const std::wstring& path,
+                      std::wstring& finalPath)
 {
-    const size_t length = root.path.size();
+    const size_t length = directory.size();
     if (root.finalPath.empty() || path.size() <= length || path[length] != L'\\' ||
-        !SamePathText(path.substr(0, length), root.path)) {
+        !SamePathText(path.substr(0, length), directory)) {
         return false;
     }
     finalPath = root.finalPath + path.substr(length);
@@ -155,9 +156,8 @@ bool FinalPathOfEntry(const RemovalRoot& root, const std::wstring& path, std::ws
 
 }  // namespace
 
-EntryCheck OpenRemovalRoot(const std::wstring& directory, RemovalRoot& root)
+EntryCheck HoldFolderToRemove(const std::wstring& directory, HeldFolder& root)
 {
-    root.path = directory;
     EntryCheck check = OpenOwnedRoot(directory, kHoldFolderAccess, kHoldShare, root.hold, root.finalPath);
     if (check == EntryCheck::Missing) {
         check = OpenOwnedRoot(directory, kHoldFolderAccess, kShareAll, root.hold, root.finalPath);
@@ -229,21 +229,22 @@ void CollectFiles(const std::wstring& directory, const std::wstring& excludedPat
     }
 }
 
-void DeleteTreeEntry(const RemovalRoot& root, const FileEntry& entry)
+void DeleteTreeEntry(const std::wstring& directory, const HeldFolder& root, const FileEntry& entry)
 {
     std::wstring finalPath;
-    if (FinalPathOfEntry(root, entry.path, finalPath)) {
+    if (FinalPathOfEntry(directory, root, entry.path, finalPath)) {
         DeleteEntryAt(finalPath);
     }
 }
 
-void DeleteRemainingDirectories(const RemovalRoot& root, const std::wstring& excludedPath)
+void DeleteRemainingDirectories(const std::wstring& directory, const HeldFolder& root,
+                                const std::wstring& excludedPath)
 {
     if (root.finalPath.empty()) {
         return;
     }
     ForEachListedEntry(root.finalPath, [&](const std::wstring& name, const WIN32_FIND_DATAW& found) {
-        const std::wstring spelled = root.path + L"\\" + name;
+        const std::wstring spelled = directory + L"\\" + name;
         if (!SamePathText(spelled, excludedPath) && IsDirectory(found.dwFileAttributes)) {
             RemoveFolderBottomUp(spelled, root.finalPath + L"\\" + name, excludedPath);
         }
@@ -251,26 +252,26 @@ void DeleteRemainingDirectories(const RemovalRoot& root, const std::wstring& exc
     });
 }
 
-void DeleteHeldTree(RemovalRoot& root)
+void DeleteHeldTree(const std::wstring& directory, HeldFolder& root)
 {
     if (root.finalPath.empty()) {
         return;
     }
     std::vector<FileEntry> entries;
-    CollectFiles(root.path, std::wstring(), entries);
+    CollectFiles(directory, std::wstring(), entries);
     for (const FileEntry& entry : entries) {
-        DeleteTreeEntry(root, entry);
+        DeleteTreeEntry(directory, root, entry);
     }
-    DeleteRemainingDirectories(root, std::wstring());
+    DeleteRemainingDirectories(directory, root, std::wstring());
     DeleteHeldFolder(root.hold, root.finalPath);
 }
 
 void DeleteDirectoryTree(const std::wstring& directory)
 {
-    RemovalRoot root;
-    const EntryCheck check = OpenRemovalRoot(directory, root);
+    HeldFolder root;
+    const EntryCheck check = HoldFolderToRemove(directory, root);
     if (check == EntryCheck::Owned) {
-        DeleteHeldTree(root);
+        DeleteHeldTree(directory, root);
     }
     // Listing a link would list its target's files: a link no administrator
     // made only goes itself.  One an administrator made at a moved

@@ -23,17 +23,14 @@ struct FileEntry {
     DWORD attributes = 0;
 };
 
-// The directory a removal works in, held open for the whole removal without
+// Holds the directory a removal works in for the whole removal, without
 // FILE_SHARE_DELETE where others allow it, so that it cannot be renamed away.
-struct RemovalRoot {
-    std::wstring path;       // as the caller spells it: entries are listed under it
-    std::wstring finalPath;  // where it really lies: entries are opened under it
-    ScopedFileHandle hold;
-};
-
-// Opens the directory for a removal.  Owned for a plain directory; Link when
-// it is itself a link, which only the link's own removal may touch.
-EntryCheck OpenRemovalRoot(const std::wstring& directory, RemovalRoot& root);
+// Owned for a plain directory; Link when it is itself a link, which only the
+// link's own removal may touch; Refused for a link that leads to a whole
+// volume.  The directory keeps being spelled as its caller spells it:
+// entries are listed under that spelling and opened under the held final
+// path.
+EntryCheck HoldFolderToRemove(const std::wstring& directory, HeldFolder& root);
 
 // Appends every file below the directory, depth first in listing order, and
 // every reparse point without descending into it.  The excluded path is
@@ -43,16 +40,17 @@ void CollectFiles(const std::wstring& directory, const std::wstring& excludedPat
 // Deletes one collected entry of the root's tree: a file (read-only or not),
 // or a link as the link.  It goes only when it still lies where it was listed,
 // reached through no link; a file in use simply stays.
-void DeleteTreeEntry(const RemovalRoot& root, const FileEntry& entry);
+void DeleteTreeEntry(const std::wstring& directory, const HeldFolder& root, const FileEntry& entry);
 
 // After the entries are gone: deletes each directory at the top level of the
 // root (not the excluded path) with what is left in it, bottom-up, entry by
 // entry as DeleteTreeEntry does.  A directory that still holds something
 // (a file in use, a link that could not be removed) stays.
-void DeleteRemainingDirectories(const RemovalRoot& root, const std::wstring& excludedPath);
+void DeleteRemainingDirectories(const std::wstring& directory, const HeldFolder& root,
+                                const std::wstring& excludedPath);
 
 // Everything below an opened root, then the root itself, through its hold.
-void DeleteHeldTree(RemovalRoot& root);
+void DeleteHeldTree(const std::wstring& directory, HeldFolder& root);
 
 // The whole tree at once, the directory itself included: its entries, then
 // its directories.  A directory that is itself a link is removed as the link.

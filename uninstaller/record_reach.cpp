@@ -46,12 +46,12 @@ bool EntryNamesInstallDir(const std::wstring& subkey, const std::wstring& instal
 bool TreeHoldsFileNamed(const std::wstring& installDir, const std::wstring& excludedPath,
                         const std::wstring& fileName)
 {
-    RemovalRoot root;
-    if (fileName.empty() || OpenRemovalRoot(installDir, root) != EntryCheck::Owned) {
+    HeldFolder root;
+    if (fileName.empty() || HoldFolderToRemove(installDir, root) != EntryCheck::Owned) {
         return false;
     }
     std::vector<FileEntry> files;
-    CollectFiles(root.path, excludedPath, files);
+    CollectFiles(installDir, excludedPath, files);
     for (const FileEntry& file : files) {
         if (!(file.attributes & FILE_ATTRIBUTE_REPARSE_POINT) && SamePathText(FileNameOf(file.path), fileName)) {
             return true;

@@ -41,10 +41,10 @@ void DeleteInstallTree(const std::wstring& installDir, const std::wstring& exclu
 {
     // Held for the whole removal; a directory that is a link, or cannot be
     // opened, has nothing the removal may delete.
-    RemovalRoot root;
+    HeldFolder root;
     std::vector<FileEntry> files;
-    if (OpenRemovalRoot(installDir, root) == EntryCheck::Owned) {
-        CollectFiles(root.path, excludedPath, files);
+    if (HoldFolderToRemove(installDir, root) == EntryCheck::Owned) {
+        CollectFiles(installDir, excludedPath, files);
     }
     unsigned long long total = 0;
     for (const FileEntry& entry : files) {
@@ -54,13 +54,13 @@ void DeleteInstallTree(const std::wstring& installDir, const std::wstring& exclu
     for (const FileEntry& entry : files) {
         // The window is repainted and other messages handled between
         // entries: each one is judged again when it goes.
-        DeleteTreeEntry(root, entry);
+        DeleteTreeEntry(installDir, root, entry);
         done += entry.size;
         state.progress = FirstPassPercent(done, total);
         Repaint(window);
         PumpMessages();
     }
-    DeleteRemainingDirectories(root, excludedPath);
+    DeleteRemainingDirectories(installDir, root, excludedPath);
     state.progress = 100;
 }
 

@@ -19,13 +19,13 @@ void ShowUpdaterMessage(const wchar_t* text, UINT icon)
     MessageBoxW(nullptr, text, kUpdaterCaption, MB_OK | icon);
 }
 
-void CopyAndClearStagingDir(RemovalRoot& staging, const std::wstring& installRoot)
+void CopyAndClearStagingDir(const std::wstring& stagingDir, HeldFolder& staging, const std::wstring& installRoot)
 {
-    if (!IsStillStagingDir(staging) || !CopyTree(staging.path, installRoot, L"")) {
+    if (!IsStillStagingDir(stagingDir, staging) || !CopyTree(stagingDir, installRoot, L"")) {
         ShowUpdaterMessage(kPartialCopyMessage, MB_ICONWARNING);
     }
-    if (IsStillStagingDir(staging)) {
-        ClearStagingDir(staging);
+    if (IsStillStagingDir(stagingDir, staging)) {
+        DeleteHeldTree(stagingDir, staging);
     }
     staging.hold.reset(INVALID_HANDLE_VALUE);
 }
@@ -69,13 +69,13 @@ int RunUpdater(const wchar_t* commandLine)
     // clean-up.  A staging folder that is not there, cannot be held or is a
     // link has nothing to lay over the install tree: nothing is copied or
     // deleted, and the application that is waiting to come back still does.
-    RemovalRoot staging;
-    if (HoldStagingDir(request.stagingDir, staging) == EntryCheck::Owned) {
+    HeldFolder staging;
+    if (HoldFolderToRemove(request.stagingDir, staging) == EntryCheck::Owned) {
         if (IsSameOrAncestorDirectory(staging.hold.handle, request.installRoot)) {
             ShowUpdaterMessage(kUsageMessage, MB_ICONERROR);  // clearing it would delete the installation
             return kExitInvalidArguments;
         }
-        CopyAndClearStagingDir(staging, request.installRoot);
+        CopyAndClearStagingDir(request.stagingDir, staging, request.installRoot);
     }
     if (!RestartApplication(RestartTargetOf(request))) {
         ShowUpdaterMessage(kRestartFailedMessage, MB_ICONWARNING);

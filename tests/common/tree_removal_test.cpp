@@ -51,17 +51,17 @@ struct TreeRemovalTest : testing::Test {
 // the deletions out of the tree.
 TEST_F(TreeRemovalTest, FolderSwappedForALinkAfterTheListingIsNotDeletedThrough)
 {
-    RemovalRoot root;
-    ASSERT_EQ(OpenRemovalRoot(tree, root), EntryCheck::Owned);
+    HeldFolder root;
+    ASSERT_EQ(HoldFolderToRemove(tree, root), EntryCheck::Owned);
     std::vector<FileEntry> entries;
-    CollectFiles(root.path, L"", entries);
+    CollectFiles(tree, L"", entries);
     ASSERT_EQ(entries.size(), 3u);
 
     ASSERT_TRUE(SwapForDirectoryLink(tree + L"\\a", outside));
     for (const FileEntry& entry : entries) {
-        DeleteTreeEntry(root, entry);
+        DeleteTreeEntry(tree, root, entry);
     }
-    DeleteRemainingDirectories(root, L"");
+    DeleteRemainingDirectories(tree, root, L"");
 
     ExpectOutsideUntouched();
     EXPECT_FALSE(FileExists(tree + L"\\top.txt"));
@@ -90,8 +90,8 @@ TEST_F(TreeRemovalTest, FolderSwappedBetweenLookAndActIsNotDeletedThrough)
 // folder for a link at the moment its first entry goes is refused.
 TEST_F(TreeRemovalTest, FolderBeingEmptiedCannotBeSwappedForALink)
 {
-    RemovalRoot root;
-    ASSERT_EQ(OpenRemovalRoot(tree, root), EntryCheck::Owned);
+    HeldFolder root;
+    ASSERT_EQ(HoldFolderToRemove(tree, root), EntryCheck::Owned);
     bool swapped = false;
     int tries = 0;
     SetBeforeActHookForTesting([&](const std::wstring& finalPath) {
@@ -100,7 +100,7 @@ TEST_F(TreeRemovalTest, FolderBeingEmptiedCannotBeSwappedForALink)
             swapped = swapped || MoveFileW((tree + L"\\a").c_str(), (tree + L"\\a.moved").c_str());
         }
     });
-    DeleteRemainingDirectories(root, L"");
+    DeleteRemainingDirectories(tree, root, L"");
     SetBeforeActHookForTesting(nullptr);
 
     EXPECT_EQ(tries, 2);
@@ -202,9 +202,9 @@ TEST_F(TreeRemovalTest, TreeOnAVolumeWithoutDriveLetterFinalPathsGoesLinksUnfoll
 TEST_F(TreeRemovalTest, LinkedRootIsRefusedAsARoot)
 {
     ASSERT_TRUE(MakeDirectoryLink(outside, tree + L"\\a.link"));
-    RemovalRoot root;
-    EXPECT_NE(OpenRemovalRoot(tree + L"\\a.link", root), EntryCheck::Owned);
-    EXPECT_NE(OpenRemovalRoot(tree + L"\\a.link\\", root), EntryCheck::Owned);
+    HeldFolder root;
+    EXPECT_NE(HoldFolderToRemove(tree + L"\\a.link", root), EntryCheck::Owned);
+    EXPECT_NE(HoldFolderToRemove(tree + L"\\a.link\\", root), EntryCheck::Owned);
     DeleteDirectoryTree(tree + L"\\a.link\\");
     ExpectOutsideUntouched();
     RemoveDirectoryLink(tree + L"\\a.link");

@@ -22,8 +22,8 @@ struct StagingAliasCase {
 // install directory nor one above it, however either is spelt.
 bool WouldClear(const std::wstring& stagingDir, const std::wstring& installRoot)
 {
-    RemovalRoot staging;
-    return HoldStagingDir(stagingDir, staging) == EntryCheck::Owned &&
+    HeldFolder staging;
+    return HoldFolderToRemove(stagingDir, staging) == EntryCheck::Owned &&
            !IsSameOrAncestorDirectory(staging.hold.handle, installRoot);
 }
 

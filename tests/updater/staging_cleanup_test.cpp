@@ -13,9 +13,9 @@ namespace {
 // Clears the staging folder as the updater does: held first, then emptied.
 void HoldAndClear(const std::wstring& staging)
 {
-    RemovalRoot held;
-    if (HoldStagingDir(staging, held) == EntryCheck::Owned) {
-        ClearStagingDir(held);
+    HeldFolder held;
+    if (HoldFolderToRemove(staging, held) == EntryCheck::Owned) {
+        DeleteHeldTree(staging, held);
     }
 }
 
@@ -56,10 +56,10 @@ TEST(ClearStagingDir, StagingThatIsALinkIsRefused)
     ASSERT_TRUE(CreateDirectories(temp / L"install"));
     ASSERT_TRUE(WriteFileBytes(temp / L"install\\app.dll", "installed"));
     ASSERT_TRUE(MakeDirectoryLink(temp / L"install", temp / L"staging"));
-    RemovalRoot held;
+    HeldFolder held;
     for (const std::wstring& spelling : {temp / L"staging", temp / L"staging\\"}) {
         SCOPED_TRACE(testing::PrintToString(spelling));
-        const EntryCheck check = HoldStagingDir(spelling, held);
+        const EntryCheck check = HoldFolderToRemove(spelling, held);
         EXPECT_TRUE(check == EntryCheck::Link || check == EntryCheck::Elsewhere) << static_cast<int>(check);
     }
     EXPECT_EQ(ReadFileBytes(temp / L"install\\app.dll"), "installed");
@@ -77,12 +77,12 @@ TEST(ClearStagingDir, HeldStagingCannotBeSwappedForALink)
     ASSERT_TRUE(CreateDirectories(staging));
     ASSERT_TRUE(CreateDirectories(temp / L"install"));
     ASSERT_TRUE(WriteFileBytes(temp / L"install\\app.dll", "installed"));
-    RemovalRoot held;
-    ASSERT_EQ(HoldStagingDir(staging, held), EntryCheck::Owned);
-    EXPECT_TRUE(IsStillStagingDir(held));
+    HeldFolder held;
+    ASSERT_EQ(HoldFolderToRemove(staging, held), EntryCheck::Owned);
+    EXPECT_TRUE(IsStillStagingDir(staging, held));
 
     EXPECT_FALSE(SwapForDirectoryLink(staging, temp / L"install"));
-    EXPECT_TRUE(IsStillStagingDir(held));
+    EXPECT_TRUE(IsStillStagingDir(staging, held));
     EXPECT_EQ(ReadFileBytes(temp / L"install\\app.dll"), "installed");
 }
 

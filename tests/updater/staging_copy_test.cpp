@@ -340,9 +340,9 @@ TEST_F(CopyTreeTest, StackDoesNotGrowWithTheDepthOfTheStagingTree)
     // The same calls lead to every file's writing, however deep it lies.
     EXPECT_EQ(stackAtTop, stackAtBottom) << (stackAtTop - stackAtBottom) / depth << " bytes of stack per folder level";
 
-    RemovalRoot held;
-    ASSERT_EQ(HoldStagingDir(staging, held), EntryCheck::Owned);
-    ClearStagingDir(held);
+    HeldFolder held;
+    ASSERT_EQ(HoldFolderToRemove(staging, held), EntryCheck::Owned);
+    DeleteHeldTree(staging, held);
     EXPECT_FALSE(DirectoryExists(staging));
     RemoveFolderChain(staging, depth);
 }
