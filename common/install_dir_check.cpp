@@ -34,19 +34,6 @@ bool IsDeviceNamespace(const std::wstring& path)
            StartsWithPathText(path, L"\\??\\");
 }
 
-// The same path without the "\\?\" prefix, in the form PathIsRootW knows:
-// "\\?\UNC\server\share" is "\\server\share", "\\?\C:" is "C:".
-std::wstring WithoutLongPathPrefix(const std::wstring& path)
-{
-    if (StartsWithPathText(path, L"\\\\?\\UNC\\")) {
-        return L"\\\\" + path.substr(8);
-    }
-    if (StartsWithPathText(path, L"\\\\?\\")) {
-        return path.substr(4);
-    }
-    return path;
-}
-
 // A drive or a share, with or without its closing separator (not every
 // spelling is taken for a root without it).
 bool IsRootOnceResolved(const std::wstring& resolved)

@@ -48,25 +48,18 @@ std::wstring NtFinalPathOf(HANDLE entry)
     return QueryFinalPath(entry, FILE_NAME_NORMALIZED | VOLUME_NAME_NT);
 }
 
-constexpr wchar_t kLongPathPrefix[] = L"\\\\?\\";
-constexpr wchar_t kLongUncPrefix[] = L"\\\\?\\UNC\\";
 constexpr wchar_t kUncDevice[] = L"\\Device\\Mup\\";
-
-bool StartsWith(const std::wstring& text, const wchar_t* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
 
 // A final path in the drive-letter form ("\\?\R:\dir", "\\?\UNC\host\share")
 // turned into the form below its device, as the system names that drive;
 // empty when it cannot be.
 std::wstring NtFormOf(const std::wstring& finalPath)
 {
-    if (StartsWith(finalPath, kLongUncPrefix)) {
+    if (StartsWithPathText(finalPath, kLongUncPrefix)) {
         return kUncDevice + finalPath.substr(wcslen(kLongUncPrefix));
     }
     const size_t driveEnd = wcslen(kLongPathPrefix) + 2;
-    if (!StartsWith(finalPath, kLongPathPrefix) || finalPath.size() < driveEnd || finalPath[driveEnd - 1] != L':') {
+    if (!StartsWithPathText(finalPath, kLongPathPrefix) || finalPath.size() < driveEnd || finalPath[driveEnd - 1] != L':') {
         return {};
     }
     const std::wstring drive = finalPath.substr(driveEnd - 2, 2);
@@ -99,14 +92,7 @@ std::wstring WithLongNames(const std::wstring& path)
 // its entries are opened and judged under.
 std::wstring LongFormOf(const std::wstring& fullPath)
 {
-    const std::wstring path = WithLongNames(fullPath);
-    if (StartsWith(path, kLongPathPrefix)) {
-        return path;
-    }
-    if (StartsWith(path, L"\\\\")) {
-        return kLongUncPrefix + path.substr(2);
-    }
-    return kLongPathPrefix + path;
+    return WithLongPathPrefix(WithLongNames(fullPath));
 }
 
 DWORD AttributesOf(HANDLE entry)

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cwchar>
+
 bool SamePathText(const std::wstring& a, const std::wstring& b)
 {
     return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
@@ -22,6 +24,25 @@ bool IsSameOrBelowPath(const std::wstring& path, const std::wstring& folder)
 std::wstring JoinPath(const std::wstring& left, const std::wstring& right)
 {
     return left + L"\\" + right;
+}
+
+std::wstring WithoutLongPathPrefix(const std::wstring& path)
+{
+    if (StartsWithPathText(path, kLongUncPrefix)) {
+        return L"\\\\" + path.substr(wcslen(kLongUncPrefix));
+    }
+    return StartsWithPathText(path, kLongPathPrefix) ? path.substr(wcslen(kLongPathPrefix)) : path;
+}
+
+std::wstring WithLongPathPrefix(const std::wstring& fullPath)
+{
+    if (StartsWithPathText(fullPath, kLongPathPrefix)) {
+        return fullPath;
+    }
+    if (fullPath.rfind(L"\\\\", 0) == 0) {
+        return kLongUncPrefix + fullPath.substr(2);
+    }
+    return kLongPathPrefix + fullPath;
 }
 
 std::wstring FullPathWithoutTrailingSeparators(const std::wstring& path)

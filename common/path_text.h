@@ -22,6 +22,19 @@ bool IsSameOrBelowPath(const std::wstring& path, const std::wstring& folder);
 // every path built is predictable from its inputs.
 std::wstring JoinPath(const std::wstring& left, const std::wstring& right);
 
+// The prefixes of paths that skip the system's path parsing: "\\?\C:\dir",
+// "\\?\UNC\host\share\dir".
+inline constexpr wchar_t kLongPathPrefix[] = L"\\\\?\\";
+inline constexpr wchar_t kLongUncPrefix[] = L"\\\\?\\UNC\\";
+
+// The same path without that prefix: "\\?\UNC\host\share" is
+// "\\host\share", "\\?\C:\dir" is "C:\dir"; any other path as it is.
+std::wstring WithoutLongPathPrefix(const std::wstring& path);
+
+// A full path with that prefix: "C:\dir" becomes "\\?\C:\dir",
+// "\\host\share" becomes "\\?\UNC\host\share"; a prefixed path stays.
+std::wstring WithLongPathPrefix(const std::wstring& fullPath);
+
 // The full path without trailing separators, so that "C:\" and "C:" or
 // "D:\app\" and "D:\app" read the same, and "C:\x\link\" names the link
 // rather than its target.  The path itself when it cannot be made full.

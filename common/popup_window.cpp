@@ -25,11 +25,11 @@ bool RegisterPopupClass(HINSTANCE instance, const wchar_t* className, WNDPROC pr
     return RegisterClassExW(&windowClass) != 0;
 }
 
-HWND CreateCentredPopup(HINSTANCE instance, const PopupSpec& spec, void* creationParameter)
+HWND CreateCentredPopup(HINSTANCE instance, const PopupShape& shape, void* creationParameter)
 {
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - spec.width) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - spec.height) / 2;
-    return CreateWindowExW(WS_EX_APPWINDOW, spec.className, spec.title, spec.style, x, y, spec.width, spec.height,
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - shape.width) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - shape.height) / 2;
+    return CreateWindowExW(WS_EX_APPWINDOW, shape.className, shape.title, shape.style, x, y, shape.width, shape.height,
                            nullptr, nullptr, instance, creationParameter);
 }
 

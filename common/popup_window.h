@@ -13,7 +13,7 @@
 // that cannot be created.
 bool RegisterPopupClass(HINSTANCE instance, const wchar_t* className, WNDPROC procedure);
 
-struct PopupSpec {
+struct PopupShape {
     const wchar_t* className;
     const wchar_t* title;
     DWORD style;
@@ -22,7 +22,7 @@ struct PopupSpec {
 };
 
 // Null when the window cannot be created.
-HWND CreateCentredPopup(HINSTANCE instance, const PopupSpec& spec, void* creationParameter);
+HWND CreateCentredPopup(HINSTANCE instance, const PopupShape& shape, void* creationParameter);
 
 // Shows and paints the window and runs the thread's message loop.  A quit
 // request can end the loop while the window still exists (the close button

@@ -3,8 +3,6 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include <vector>
-
 #include "owned_entry.h"
 #include "scoped_handles.h"
 

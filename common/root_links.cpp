@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr wchar_t kLongPathPrefix[] = L"\\\\?\\";
-constexpr wchar_t kLongUncPrefix[] = L"\\\\?\\UNC\\";
 constexpr wchar_t kTrustedInstaller[] = L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
 // What a link is judged by: its attributes and its owner.
 constexpr DWORD kLookAccess = FILE_READ_ATTRIBUTES | READ_CONTROL;
@@ -29,14 +27,9 @@ std::wstring Join(const std::wstring& folder, const std::wstring& name)
 // "\\?\UNC\host\share" and "a"; false for any other form.
 bool SplitVolume(const std::wstring& fullPath, std::wstring& volume, std::wstring& rest)
 {
-    std::wstring path = fullPath;
-    if (StartsWithPathText(path, kLongUncPrefix)) {
-        path = L"\\\\" + path.substr(wcslen(kLongUncPrefix));
-    } else if (StartsWithPathText(path, kLongPathPrefix)) {
-        path = path.substr(wcslen(kLongPathPrefix));
-    }
+    const std::wstring path = WithoutLongPathPrefix(fullPath);
     if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') {
-        volume = kLongPathPrefix + path.substr(0, 3);
+        volume = WithLongPathPrefix(path.substr(0, 3));
         rest = path.substr(3);
         return true;
     }
@@ -48,7 +41,7 @@ bool SplitVolume(const std::wstring& fullPath, std::wstring& volume, std::wstrin
     if (server == std::wstring::npos) {
         return false;
     }
-    volume = kLongUncPrefix + path.substr(2, share == std::wstring::npos ? std::wstring::npos : share - 2);
+    volume = WithLongPathPrefix(path.substr(0, share));
     rest = share == std::wstring::npos ? std::wstring() : path.substr(share + 1);
     return true;
 }
@@ -161,10 +154,7 @@ std::wstring FolderBehindTrustedLink(const std::wstring& path)
     if (!IsLinkPath(full) || ResolveRootPath(full, resolved) != EntryCheck::Owned) {
         return {};
     }
-    if (StartsWithPathText(resolved, kLongUncPrefix)) {
-        return L"\\\\" + resolved.substr(wcslen(kLongUncPrefix));
-    }
-    return StartsWithPathText(resolved, kLongPathPrefix) ? resolved.substr(wcslen(kLongPathPrefix)) : resolved;
+    return WithoutLongPathPrefix(resolved);
 }
 
 bool IsLinkPath(const std::wstring& fullPath)

@@ -34,17 +34,19 @@ constexpr wchar_t kInheritedFileSecurity[] =
 
 constexpr DWORD kChangeSecurityAccess = READ_CONTROL | WRITE_DAC | WRITE_OWNER | FILE_READ_ATTRIBUTES;
 
+using SecurityDescriptor = ScopedLocalMemory<PSECURITY_DESCRIPTOR>;
+
+bool FromText(const wchar_t* sddl, SecurityDescriptor& descriptor)
+{
+    return ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor.pointer, nullptr);
+}
+
 // Sets the owner and the access list of the opened entry; the owner is
 // left as it is where the system refuses it, the list is still set.
-bool ApplySecurity(HANDLE entry, const wchar_t* sddl, SECURITY_INFORMATION protection)
+bool ApplySecurity(HANDLE entry, PSECURITY_DESCRIPTOR descriptor, SECURITY_INFORMATION protection)
 {
-    ScopedLocalMemory<PSECURITY_DESCRIPTOR> descriptor;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor.pointer, nullptr)) {
-        return false;
-    }
-    // The list below is what counts.
-    SetKernelObjectSecurity(entry, OWNER_SECURITY_INFORMATION, descriptor.pointer);
-    return SetKernelObjectSecurity(entry, DACL_SECURITY_INFORMATION | protection, descriptor.pointer) != 0;
+    SetKernelObjectSecurity(entry, OWNER_SECURITY_INFORMATION, descriptor);  // the list below is what counts
+    return SetKernelObjectSecurity(entry, DACL_SECURITY_INFORMATION | protection, descriptor) != 0;
 }
 
 // Gives every entry below the folder the inherited list, deepest last,
@@ -53,6 +55,11 @@ bool ApplySecurity(HANDLE entry, const wchar_t* sddl, SECURITY_INFORMATION prote
 // links are neither changed nor followed.
 void ResetEntriesBelow(const std::wstring& folderFinalPath)
 {
+    SecurityDescriptor inheritedByFolders;
+    SecurityDescriptor inheritedByFiles;
+    if (!FromText(kInheritedFolderSecurity, inheritedByFolders) || !FromText(kInheritedFileSecurity, inheritedByFiles)) {
+        return;
+    }
     std::vector<std::wstring> folders{folderFinalPath};
     while (!folders.empty()) {
         const std::wstring folder = folders.back();
@@ -64,7 +71,7 @@ void ResetEntriesBelow(const std::wstring& folderFinalPath)
                 return true;
             }
             const bool isFolder = IsFolder(entry.handle);
-            ApplySecurity(entry.handle, isFolder ? kInheritedFolderSecurity : kInheritedFileSecurity,
+            ApplySecurity(entry.handle, isFolder ? inheritedByFolders.pointer : inheritedByFiles.pointer,
                           UNPROTECTED_DACL_SECURITY_INFORMATION);  // an entry that refuses keeps its list
             if (isFolder) {
                 folders.push_back(path);
@@ -90,7 +97,9 @@ void ProtectInstallDir(const HeldFolder& installFolder)
     }
     // The folder first, so that nothing new can be put in it while what is
     // there is gone through.
-    if (ApplySecurity(folder.handle, kInstallDirSecurity, PROTECTED_DACL_SECURITY_INFORMATION)) {
+    SecurityDescriptor ownList;
+    if (FromText(kInstallDirSecurity, ownList) &&
+        ApplySecurity(folder.handle, ownList.pointer, PROTECTED_DACL_SECURITY_INFORMATION)) {
         ResetEntriesBelow(installFolder.finalPath);
     }
 }

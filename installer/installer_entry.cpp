@@ -98,9 +98,9 @@ bool CanRunX64Programs(WORD nativeArchitecture, bool x64GuestSupported)
 
 HWND CreateInstallerWindow(HINSTANCE instance, InstallerState& state)
 {
-    const PopupSpec spec{kInstallerWindowClass, kProductId, WS_POPUP | WS_MINIMIZEBOX, kWindowWidth,
+    const PopupShape shape{kInstallerWindowClass, kProductId, WS_POPUP | WS_MINIMIZEBOX, kWindowWidth,
                          WindowHeightFor(state.expanded)};
-    return CreateCentredPopup(instance, spec, &state);
+    return CreateCentredPopup(instance, shape, &state);
 }
 
 int RunInstallerWindow(HINSTANCE instance)

@@ -60,8 +60,8 @@ int RunUninstaller(HINSTANCE instance, const std::wstring& installDir)
     UninstallerState state;
     FillState(state, config, installDir);
     state.headerIcon = headerIcon.handle;
-    const PopupSpec spec{kWindowClassName, state.name.c_str(), WS_POPUP, kWindowWidth, kWindowHeight};
-    HWND window = CreateCentredPopup(instance, spec, &state);
+    const PopupShape shape{kWindowClassName, state.name.c_str(), WS_POPUP, kWindowWidth, kWindowHeight};
+    HWND window = CreateCentredPopup(instance, shape, &state);
     if (window == nullptr) {
         return 1;
     }

@@ -38,4 +38,24 @@ TEST(PathText, PathsCompareWithoutLetterCaseAndOnlyWholeComponentsLieBelow)
     EXPECT_EQ(JoinPath(L"C:\\a\\", L"b/c"), L"C:\\a\\\\b/c") << "the pieces are not looked at";
 }
 
+TEST(PathText, LongPathPrefixComesAndGoesForDrivesAndShares)
+{
+    const struct {
+        const wchar_t* plain;
+        const wchar_t* prefixed;
+    } cases[] = {
+        {L"C:\\Apps\\Orvicap", L"\\\\?\\C:\\Apps\\Orvicap"},
+        {L"C:\\", L"\\\\?\\C:\\"},
+        {L"\\\\host\\share\\Orvicap", L"\\\\?\\UNC\\host\\share\\Orvicap"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.plain);
+        EXPECT_EQ(WithLongPathPrefix(c.plain), c.prefixed);
+        EXPECT_EQ(WithLongPathPrefix(c.prefixed), c.prefixed) << "a prefixed path stays";
+        EXPECT_EQ(WithoutLongPathPrefix(c.prefixed), c.plain);
+        EXPECT_EQ(WithoutLongPathPrefix(c.plain), c.plain);
+    }
+    EXPECT_EQ(WithoutLongPathPrefix(L"\\\\?\\unc\\host\\share"), L"\\\\host\\share") << "letter case aside";
+}
+
 }  // namespace

@@ -112,8 +112,8 @@ def check(name, program, table):
     return 1 if problems else 0
 
 
-def check_embedded(spec, table, scratch):
-    program, _, resource = spec.rpartition(":")
+def check_embedded(embedded, table, scratch):
+    program, _, resource = embedded.rpartition(":")
     carried = PeFile(program).rcdata(int(resource))
     if carried[:2] != b"MZ":
         print(f"FAIL {program}: resource {resource} is not a program")
@@ -137,7 +137,7 @@ def main():
         return 1
     failures = sum(check(str(program), program, table) for program in args.programs)
     with tempfile.TemporaryDirectory() as scratch:
-        failures += sum(check_embedded(spec, table, scratch) for spec in args.embedded)
+        failures += sum(check_embedded(embedded, table, scratch) for embedded in args.embedded)
     print(f"{len(args.programs) + len(args.embedded)} programs checked, {failures} failed")
     return 1 if failures else 0
 

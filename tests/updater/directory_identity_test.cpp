@@ -51,27 +51,27 @@ TEST(DirectoryIdentity, StagingDirThatOpensAsTheInstallDirOrAnAncestorIsNeverCle
     ASSERT_TRUE(MakeDirectoryLink(sibling, linkToSibling));
 
     const StagingAliasCase cases[] = {
-        {"\\\\?\\ before the install directory", root, WithLongPathPrefix(root), false},
-        {"\\\\?\\ before its parent", root, WithLongPathPrefix(parent), false},
-        {"\\\\?\\ before the folder above its parent", root, WithLongPathPrefix(programs), false},
+        {"\\\\?\\ before the install directory", root, SpelledWithLongPathPrefix(root), false},
+        {"\\\\?\\ before its parent", root, SpelledWithLongPathPrefix(parent), false},
+        {"\\\\?\\ before the folder above its parent", root, SpelledWithLongPathPrefix(programs), false},
         {"\\\\.\\ before the install directory", root, WithDevicePrefix(root), false},
         {"8.3 short name of the install directory", root, ShortPathOf(root), false},
         {"8.3 short name of its parent", root, ShortPathOf(parent), false},
         {"trailing dot", root, root + L".", false},
         {"second drive letter onto the install directory", root, UnixDriveSpellingOf(root), false},
-        {"install directory given with \\\\?\\, staging plainly its parent", WithLongPathPrefix(root), parent, false},
+        {"install directory given with \\\\?\\, staging plainly its parent", SpelledWithLongPathPrefix(root), parent, false},
         {"install directory given as a short name, staging plainly itself", ShortPathOf(root), root, false},
         {"install directory not created yet, staging its parent with \\\\?\\", root + L"\\not yet",
-         WithLongPathPrefix(root), false},
+         SpelledWithLongPathPrefix(root), false},
         {"install directory given through a link, staging a folder above where the link leads",
          linkToParent + L"\\Orvicap Installation", programs, false},
         // A staging folder that is a link is neither copied nor cleared.
         {"link to the install directory", root, linkToRoot, false},
         {"link to its parent", root, linkToParent, false},
         {"link to a sibling", root, linkToSibling, false},
-        {"a staging directory that does not exist", root, WithLongPathPrefix(parent + L"\\absent"), false},
-        {"\\\\?\\ before a sibling", root, WithLongPathPrefix(sibling), true},
-        {"\\\\?\\ before a directory inside the install directory", root, WithLongPathPrefix(inside), true},
+        {"a staging directory that does not exist", root, SpelledWithLongPathPrefix(parent + L"\\absent"), false},
+        {"\\\\?\\ before a sibling", root, SpelledWithLongPathPrefix(sibling), true},
+        {"\\\\?\\ before a directory inside the install directory", root, SpelledWithLongPathPrefix(inside), true},
         {"8.3 short name of a sibling", root, ShortPathOf(sibling), true},
     };
     for (const StagingAliasCase& c : cases) {

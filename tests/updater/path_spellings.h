@@ -18,5 +18,5 @@ inline std::wstring ShortPathOf(const std::wstring& path)
     return std::wstring(buffer, length);
 }
 
-inline std::wstring WithLongPathPrefix(const std::wstring& path) { return L"\\\\?\\" + path; }
+inline std::wstring SpelledWithLongPathPrefix(const std::wstring& path) { return L"\\\\?\\" + path; }
 inline std::wstring WithDevicePrefix(const std::wstring& path) { return L"\\\\.\\" + path; }

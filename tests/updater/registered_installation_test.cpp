@@ -46,7 +46,7 @@ TEST(RegisteredInstallRoot, OnlyTheFolderTheUninstallEntryNamesIsAccepted)
         {"a trailing separator in the entry", root + L"\\", root, true},
         {"another letter case", root, Uppercase(root), true},
         {"forward slashes", root, temp.path + L"/Orvicap Installation", true},
-        {"\\\\?\\ before it", root, WithLongPathPrefix(root), true},
+        {"\\\\?\\ before it", root, SpelledWithLongPathPrefix(root), true},
         {"8.3 short name", root, ShortPathOf(root), true},
         {"8.3 short name in the entry", ShortPathOf(root), root, true},
         {"a folder that is not registered", root, other, false},
