@@ -58,6 +58,20 @@ struct UpdaterProcessTest : testing::Test {
         return RunProcess(options);
     }
 
+    // What a whole update leaves: exit 0 and no box, the staged file laid
+    // over the install tree, the staging folder gone and the application
+    // started again.
+    void ExpectUpdatedAndRestarted(const ProcessRunResult& run, const std::wstring& installedFile,
+                                   const std::string& content)
+    {
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.exitCode, 0u);
+        EXPECT_TRUE(run.boxes.empty());
+        EXPECT_EQ(ReadFileBytes(installedFile), content);
+        EXPECT_FALSE(DirectoryExists(staging));
+        EXPECT_TRUE(WaitForFile(mainProgramDir + L"\\started.txt", 10000)) << "the application was not restarted";
+    }
+
     std::wstring StandardArguments(DWORD pid, const std::wstring& installRoot)
     {
         return L"--pid " + std::to_wstring(pid) + L" --install-root \"" + installRoot + L"\" --staging-dir \"" +

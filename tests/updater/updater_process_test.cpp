@@ -141,12 +141,7 @@ TEST_F(UpdaterProcessTest, UpdatesTheRegisteredInstallationWhenRunFromACopyElsew
 
     ProcessRunResult run = RunUpdater(StandardArguments(EndedProcessId(), install));
 
-    ASSERT_TRUE(run.exited);
-    EXPECT_EQ(run.exitCode, 0u);
-    EXPECT_TRUE(run.boxes.empty());
-    EXPECT_EQ(ReadFileBytes(mainProgramDir + L"\\VLUpdater.exe"), "new updater");
-    EXPECT_FALSE(DirectoryExists(staging));
-    EXPECT_TRUE(WaitForFile(mainProgramDir + L"\\started.txt", 10000)) << "the application was not restarted";
+    ExpectUpdatedAndRestarted(run, mainProgramDir + L"\\VLUpdater.exe", "new updater");
 }
 
 // Clearing a staging folder that is the installation or a folder above it
@@ -208,12 +203,7 @@ TEST_F(UpdaterProcessTest, StagingFolderIsTakenAsItIsOnceTheApplicationHasEnded)
     applicationSide.join();
 
     ASSERT_TRUE(renamed) << "the staging folder could not be given its name while the updater waited";
-    ASSERT_TRUE(run.exited);
-    EXPECT_EQ(run.exitCode, 0u);
-    EXPECT_TRUE(run.boxes.empty());
-    EXPECT_EQ(ReadFileBytes(mainProgramDir + L"\\data.dll"), "new");
-    EXPECT_FALSE(DirectoryExists(staging));
-    EXPECT_TRUE(WaitForFile(mainProgramDir + L"\\started.txt", 10000)) << "the application was not restarted";
+    ExpectUpdatedAndRestarted(run, mainProgramDir + L"\\data.dll", "new");
 }
 
 // A staging folder that is a link is not followed: like one that is not
@@ -437,11 +427,7 @@ TEST_F(UpdaterProcessTest, MovedInstallationBehindALinkInProgramFilesIsUpdatedAn
 
         ASSERT_TRUE(run.exited);
         if (row.followed) {
-            EXPECT_EQ(run.exitCode, 0u);
-            EXPECT_TRUE(run.boxes.empty());
-            EXPECT_EQ(ReadFileBytes(mainProgramDir + L"\\data.dll"), "new");
-            EXPECT_FALSE(DirectoryExists(staging));
-            EXPECT_TRUE(WaitForFile(mainProgramDir + L"\\started.txt", 10000)) << "the application was not restarted";
+            ExpectUpdatedAndRestarted(run, mainProgramDir + L"\\data.dll", "new");
         } else {
             EXPECT_EQ(run.exitCode, 1u);
             ExpectOneBox(run, kUsageMessage, MB_ICONERROR);
