@@ -20,6 +20,12 @@ BeforeActHook& Hook()
     return hook;
 }
 
+bool& ReadOnlyWritesRefused()
+{
+    static bool refused = false;
+    return refused;
+}
+
 bool& DosFormRefused()
 {
     static bool refused = false;
@@ -102,6 +108,15 @@ DWORD AttributesOf(HANDLE entry)
         return INVALID_FILE_ATTRIBUTES;
     }
     return basic.FileAttributes;
+}
+
+// What Windows refuses for a read-only file and Wine run as root does not.
+bool RefusedAsWindowsWould(HANDLE file, DWORD access)
+{
+    constexpr DWORD kWriteDataAccess = GENERIC_WRITE | FILE_WRITE_DATA | FILE_APPEND_DATA;
+    const DWORD attributes = AttributesOf(file);
+    return ReadOnlyWritesRefused() && (access & kWriteDataAccess) && attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
 bool SameFinalPath(const std::wstring& a, const std::wstring& b)
@@ -210,6 +225,10 @@ EntryCheck CreateFileAt(const std::wstring& finalPath, DWORD access, DWORD share
             return EntryCheck::Missing;
         }
         file.reset(OpenWithoutFollowing(finalPath, access, share, OPEN_EXISTING));
+        if (file.valid() && RefusedAsWindowsWould(file.handle, access)) {
+            file.reset(INVALID_HANDLE_VALUE);
+            SetLastError(ERROR_ACCESS_DENIED);
+        }
     }
     if (!file.valid()) {
         return EntryCheck::Missing;
@@ -232,6 +251,11 @@ EntryCheck CreateFileAt(const std::wstring& finalPath, DWORD access, DWORD share
 std::wstring FinalPathOf(HANDLE entry)
 {
     return DosFormRefused() ? std::wstring() : QueryFinalPath(entry, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+}
+
+void RefuseWritingReadOnlyFilesForTesting(bool refused)
+{
+    ReadOnlyWritesRefused() = refused;
 }
 
 void RefuseDosFinalPathsForTesting(bool refused)

@@ -49,6 +49,13 @@ std::wstring FinalPathOf(HANDLE entry);
 // A test seam: makes FinalPathOf answer as it does on such a volume.
 void RefuseDosFinalPathsForTesting(bool refused);
 
+// A test seam: makes opening an existing read-only file for writing its data
+// fail with ERROR_ACCESS_DENIED, as Windows refuses it.  Wine run as root lets
+// such a file be written, so without it a test cannot tell whether a program
+// deals with the read-only bit.  Opening such a file for its attributes or for
+// deleting it stays allowed, as on Windows.
+void RefuseWritingReadOnlyFilesForTesting(bool refused);
+
 // Opens an existing entry at a final path and judges it by the handle.
 EntryCheck OpenOwnedEntry(const std::wstring& finalPath, DWORD access, DWORD share, ScopedFileHandle& entry);
 

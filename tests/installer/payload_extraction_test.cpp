@@ -393,16 +393,42 @@ TEST_F(ExtractionTest, QuitRequestTakenByTheOrdinaryPumpIsLost)
     EXPECT_EQ(TreeOf(installDir).size(), 2u);
 }
 
+// What Windows refuses to replace: a file another program holds without
+// sharing, a read-only file (Wine run as root writes it, so the refusal is
+// asked for), and a hidden or system file, which CreateFileW does not replace
+// with normal attributes.  The old file stays as it was.
 TEST_F(ExtractionTest, FileThatCannotBeReplacedFailsTheExtraction)
 {
-    ASSERT_TRUE(CreateDirectories(installDir));
-    ASSERT_TRUE(WriteFileBytes(installDir + L"\\held.dll", "old"));
-    HANDLE held = CreateFileW((installDir + L"\\held.dll").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    bool extracted = Extract(BuildZip({{"top/", ""}, {"top/held.dll", "new"}}));
-    CloseHandle(held);
-    EXPECT_FALSE(extracted);
-    EXPECT_EQ(ReadFileBytes(installDir + L"\\held.dll"), "old");
+    struct Case {
+        const char* description;
+        DWORD attributes;
+        bool heldWithoutSharing;
+    };
+    const Case cases[] = {
+        {"held without sharing", FILE_ATTRIBUTE_NORMAL, true},
+        {"read-only", FILE_ATTRIBUTE_READONLY, false},
+        {"hidden", FILE_ATTRIBUTE_HIDDEN, false},
+        {"system", FILE_ATTRIBUTE_SYSTEM, false},
+    };
+    const std::wstring target = installDir + L"\\old.dll";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        ASSERT_TRUE(CreateDirectories(installDir));
+        ASSERT_TRUE(WriteFileBytes(target, "old"));
+        ASSERT_TRUE(SetFileAttributesW(target.c_str(), c.attributes));
+        ScopedFileHandle held;
+        if (c.heldWithoutSharing) {
+            held.reset(CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(held.valid());
+        }
+        RefuseWritingReadOnlyFilesForTesting(true);
+        const bool extracted = Extract(BuildZip({{"top/", ""}, {"top/old.dll", "new"}}));
+        RefuseWritingReadOnlyFilesForTesting(false);
+        held.reset(INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(extracted);
+        EXPECT_EQ(ReadFileBytes(target), "old");
+        ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL));
+    }
 }
 
 // A link already standing in the install directory, where the payload has a

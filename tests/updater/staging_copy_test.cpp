@@ -27,6 +27,17 @@ void WriteTree(const std::wstring& root, std::initializer_list<FileInTree> files
     }
 }
 
+// Whether opening the file in folder for writing is refused with access
+// denied, as Windows refuses it for a read-only file.
+bool WritingIsRefused(const std::wstring& folder, const std::wstring& name)
+{
+    HeldFolder held;
+    ScopedFileHandle written;
+    return HoldRootFolder(folder, held) == EntryCheck::Owned &&
+           CreateOwnedFileIn(held, name, GENERIC_WRITE, 0, written) == EntryCheck::Missing &&
+           GetLastError() == ERROR_ACCESS_DENIED;
+}
+
 struct CopyTreeTest : testing::Test {
     ScopedTempDir temp;
     std::wstring staging = temp / L"staging";
@@ -37,6 +48,8 @@ struct CopyTreeTest : testing::Test {
         ASSERT_TRUE(CreateDirectories(staging));
         ASSERT_TRUE(CreateDirectories(install));
     }
+
+    void TearDown() override { RefuseWritingReadOnlyFilesForTesting(false); }
 };
 
 TEST_F(CopyTreeTest, StagingTreeIsLaidOverInstallTreeWithoutDeletingAnything)
@@ -62,11 +75,15 @@ TEST_F(CopyTreeTest, StagingTreeIsLaidOverInstallTreeWithoutDeletingAnything)
     EXPECT_EQ(ReadFileBytes(staging + L"\\Orvicap.exe"), "new main") << "the staging tree is only read";
 }
 
+// Wine run as root writes a read-only file as if the bit were not there, so
+// the refusal Windows makes is asked for, and checked before it is relied on.
 TEST_F(CopyTreeTest, ReadOnlyInstallFileIsReplaced)
 {
     WriteTree(staging, {{L"app.dll", "new"}});
     WriteTree(install, {{L"app.dll", "old"}});
     ASSERT_TRUE(SetFileAttributesW((install + L"\\app.dll").c_str(), FILE_ATTRIBUTE_READONLY));
+    RefuseWritingReadOnlyFilesForTesting(true);
+    ASSERT_TRUE(WritingIsRefused(install, L"app.dll")) << "precondition: a read-only file refuses writing";
 
     EXPECT_TRUE(CopyTree(staging, install, L""));
     EXPECT_EQ(ReadFileBytes(install + L"\\app.dll"), "new");
