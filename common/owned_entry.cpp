@@ -181,12 +181,8 @@ EntryCheck HoldOwnedFolder(const std::wstring& finalPath, ScopedFileHandle& fold
 // in a folder that has not been judged.
 bool HoldParent(const std::wstring& finalPath, HeldFolder& parent)
 {
-    const size_t separator = finalPath.find_last_of(L'\\');
-    if (separator == std::wstring::npos) {
-        return false;
-    }
-    parent.finalPath = finalPath.substr(0, separator);
-    return HoldOwnedFolder(parent.finalPath, parent.hold) == EntryCheck::Owned;
+    parent.finalPath = ParentFolderOf(finalPath);
+    return !parent.finalPath.empty() && HoldOwnedFolder(parent.finalPath, parent.hold) == EntryCheck::Owned;
 }
 
 // The name an entry is made under in its folder: one plain component, so

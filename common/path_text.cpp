@@ -72,3 +72,16 @@ std::wstring FullFolderPath(const std::wstring& path)
 {
     return KeepRootSeparator(FullPathWithoutTrailingSeparators(path));
 }
+
+std::wstring ParentFolderOf(const std::wstring& path)
+{
+    const size_t separator = path.find_last_of(L'\\');
+    if (separator == std::wstring::npos || separator + 1 == path.size()) {
+        return {};
+    }
+    const std::wstring parent = path.substr(0, separator);
+    if (parent.find_first_not_of(L"\\?.") == std::wstring::npos) {
+        return {};
+    }
+    return KeepRootSeparator(parent);
+}

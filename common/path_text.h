@@ -47,3 +47,9 @@ std::wstring KeepRootSeparator(std::wstring path);
 // The full path of a folder without trailing separators, a drive's root
 // keeping its own.
 std::wstring FullFolderPath(const std::wstring& path);
+
+// The folder that holds path, as spelled: the text before its last backslash,
+// a drive's root keeping its separator ("C:\" for "C:\x").  Empty for a
+// root ("C:\", "\\?\C:\"), for a path without a backslash, and where only
+// a prefix such as "\\" or "\\?" would be left.
+std::wstring ParentFolderOf(const std::wstring& path);

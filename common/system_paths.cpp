@@ -13,3 +13,21 @@ std::wstring SystemProgramPath(const wchar_t* fileName)
 {
     return SystemDirectory() + L"\\" + fileName;
 }
+
+std::wstring OwnProgramPath()
+{
+    // GetModuleFileNameW cuts a path that does not fit and says so only by
+    // filling the buffer, so the buffer grows until the path fits.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            return {};
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}

@@ -7,3 +7,6 @@
 // cmd.exe nor the programs it runs can be taken from beside the installer.
 std::wstring SystemDirectory();
 std::wstring SystemProgramPath(const wchar_t* fileName);
+
+// The full path of the running program's own file.
+std::wstring OwnProgramPath();

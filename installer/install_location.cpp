@@ -8,6 +8,7 @@
 #include "installer_constants.h"
 #include "scoped_handles.h"
 #include "system_library.h"
+#include "system_paths.h"
 
 std::wstring DefaultInstallDir()
 {
@@ -92,9 +93,7 @@ std::wstring ProductVersionOfFile(const std::wstring& path)
 
 std::wstring ProductVersion()
 {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return ProductVersionOfFile(path);
+    return ProductVersionOfFile(OwnProgramPath());
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "install_record.h"
 #include "installer_constants.h"
 #include "system_command.h"
+#include "system_paths.h"
 #include "tree_removal.h"
 #include "uninstall_entry.h"
 
@@ -17,13 +18,6 @@ bool UserConfirmsRemoval()
     const std::wstring question = std::wstring(kConfirmTextBeforeName) + kProductId + kConfirmTextAfterName;
     // No is the default button, so Enter declines.
     return MessageBoxW(nullptr, question.c_str(), kProductId, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
-}
-
-std::wstring OwnPath()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return path;
 }
 
 }  // namespace
@@ -59,7 +53,7 @@ int RunUninstallMode()
     DeleteDirectoryTree(removableDir);
     // The key goes even when files of the directory could not be deleted.
     DeleteUninstallEntry(kProductId);
-    StartSelfDeletion(OwnPath());
+    StartSelfDeletion(OwnProgramPath());
     MessageBoxW(nullptr, kUninstallCompleteMessage, kProductId, MB_OK | MB_ICONINFORMATION);
     return 0;
 }

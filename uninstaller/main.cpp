@@ -1,8 +1,9 @@
 #include <windows.h>
 
 #include "dll_search.h"
+#include "path_text.h"
 #include "redirection_trust.h"
-#include "uninstall_config.h"
+#include "system_paths.h"
 #include "uninstaller_entry.h"
 
 // The uninstaller takes no arguments: its install directory is the one it
@@ -16,7 +17,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     // No input may end the program through an exception: what could not be
     // done ends it with the failure code instead.
     try {
-        return RunUninstaller(instance, DirectoryOfPath(OwnModulePath()));
+        return RunUninstaller(instance, ParentFolderOf(OwnProgramPath()));
     } catch (...) {
         return 1;
     }

@@ -1,7 +1,6 @@
 #include "uninstall_config.h"
 
 #include <windows.h>
-#include <shlwapi.h>
 
 #include <new>
 #include <string_view>
@@ -48,21 +47,6 @@ bool MatchRecordLine(std::string_view line, const std::string& key, std::string_
 }
 
 }  // namespace
-
-std::wstring OwnModulePath()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return path;
-}
-
-std::wstring DirectoryOfPath(const std::wstring& path)
-{
-    wchar_t buffer[MAX_PATH] = {};
-    lstrcpynW(buffer, path.c_str(), MAX_PATH);
-    PathRemoveFileSpecW(buffer);
-    return buffer;
-}
 
 bool ReadRecordFile(const std::wstring& path, std::string& content)
 {

@@ -13,11 +13,6 @@ struct UninstallConfig {
     std::wstring mainExe;
 };
 
-// The running uninstaller's own path, and the directory that holds it, which
-// is the install directory it removes.
-std::wstring OwnModulePath();
-std::wstring DirectoryOfPath(const std::wstring& path);
-
 // Reads installDir\uninstall.ini; true when it could be read and its Name is
 // not empty.  The other three values may be empty.
 bool LoadUninstallConfig(const std::wstring& installDir, UninstallConfig& config);

@@ -4,6 +4,7 @@
 #include "install_dir_check.h"
 #include "popup_window.h"
 #include "scoped_handles.h"
+#include "system_paths.h"
 #include "uninstall_config.h"
 #include "uninstaller_constants.h"
 #include "uninstaller_layout.h"
@@ -19,7 +20,7 @@ void FillState(UninstallerState& state, const UninstallConfig& config, const std
     state.arpSubkey = config.arpSubkey;
     state.mainExe = config.mainExe;
     state.installDir = installDir;
-    state.selfPath = OwnModulePath();
+    state.selfPath = OwnProgramPath();
 }
 
 // app.ico at the header's size, or null; loaded as this program's own icon

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "owned_entry.h"
+#include "path_text.h"
 #include "scoped_handles.h"
 
 namespace {
@@ -19,27 +20,12 @@ HANDLE OpenForIdentity(const std::wstring& path)
                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-// The directory that holds path; empty above a root ("C:\", "\\?\C:\") or
-// when only a prefix such as "\\" or "\\?" would be left.
-std::wstring ParentDirectory(const std::wstring& path)
-{
-    size_t separator = path.find_last_of(L'\\');
-    if (separator == std::wstring::npos || separator + 1 == path.size()) {
-        return {};
-    }
-    std::wstring parent = path.substr(0, separator);
-    if (parent.find_first_not_of(L"\\?.") == std::wstring::npos) {
-        return {};
-    }
-    return KeepRootSeparator(parent);
-}
-
 // Adds the identity of every directory from path up to its root that can be
 // opened; returns where the first one that opened resolves to.
 std::wstring AddSelfAndAncestors(const std::wstring& path, std::vector<EntryIdentity>& identities)
 {
     std::wstring resolved;
-    for (std::wstring directory = path; !directory.empty(); directory = ParentDirectory(directory)) {
+    for (std::wstring directory = path; !directory.empty(); directory = ParentFolderOf(directory)) {
         ScopedFileHandle opened(OpenForIdentity(directory));
         EntryIdentity identity;
         if (!opened.valid() || !IdentityOf(opened.handle, identity)) {

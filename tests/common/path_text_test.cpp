@@ -58,4 +58,26 @@ TEST(PathText, LongPathPrefixComesAndGoesForDrivesAndShares)
     EXPECT_EQ(WithoutLongPathPrefix(L"\\\\?\\unc\\host\\share"), L"\\\\host\\share") << "letter case aside";
 }
 
+TEST(PathText, ParentFolderIsTheTextBeforeTheLastSeparatorAndRootsHaveNone)
+{
+    const struct {
+        const wchar_t* path;
+        const wchar_t* parent;
+    } cases[] = {
+        {L"C:\\Program Files (x86)\\Orvicap\\uninstall.exe", L"C:\\Program Files (x86)\\Orvicap"},
+        {L"D:\\应用\\Orvicap\\uninstall.exe", L"D:\\应用\\Orvicap"},
+        {L"C:\\x", L"C:\\"},
+        {L"C:\\", L""},
+        {L"\\\\?\\C:\\dir\\name", L"\\\\?\\C:\\dir"},
+        {L"\\\\?\\C:\\name", L"\\\\?\\C:\\"},
+        {L"\\\\?\\C:\\", L""},
+        {L"\\\\host\\share\\x", L"\\\\host\\share"},
+        {L"\\\\host", L""},
+        {L"name", L""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParentFolderOf(c.path), c.parent) << c.path;
+    }
+}
+
 }  // namespace

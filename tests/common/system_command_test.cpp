@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "path_text.h"
 #include "system_command.h"
 #include "system_paths.h"
 #include "test_files.h"
@@ -86,6 +87,14 @@ TEST(SystemCommand, AProgramThatCannotStartIsReported)
     missing.applicationName = SystemDirectory() + L"\\no-such-program.exe";
     EXPECT_FALSE(RunSystemCommand(missing, 1000));
     EXPECT_FALSE(StartSystemCommand(missing));
+}
+
+// The uninstaller removes the folder it lies in, found through this path.
+TEST(SystemPaths, OwnProgramPathNamesThisProgramInItsFolder)
+{
+    const std::wstring own = OwnProgramPath();
+    EXPECT_TRUE(FileExists(own));
+    EXPECT_EQ(ParentFolderOf(own), ModuleDirectory());
 }
 
 }  // namespace

@@ -230,11 +230,4 @@ TEST(UninstallConfig, ValueLookupIsExactAboutTheKey)
     EXPECT_EQ(FindRecordValue("MainExe=x", "MainExe"), L"x") << "a last line without LF counts";
 }
 
-TEST(UninstallConfig, InstallDirIsTheUninstallersOwnFolder)
-{
-    EXPECT_EQ(DirectoryOfPath(L"C:\\Program Files (x86)\\Orvicap\\uninstall.exe"), L"C:\\Program Files (x86)\\Orvicap");
-    EXPECT_EQ(DirectoryOfPath(L"D:\\应用\\Orvicap\\uninstall.exe"), L"D:\\应用\\Orvicap");
-    EXPECT_EQ(DirectoryOfPath(OwnModulePath()), ModuleDirectory());
-}
-
 }  // namespace
