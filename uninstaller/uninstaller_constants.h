@@ -6,7 +6,6 @@
 
 #include "shared_constants.h"
 
-
 inline constexpr wchar_t kWindowClassName[] = L"VelorinVidronaUninstallerWnd";
 inline constexpr wchar_t kHeaderSmallTitle[] = L"卸载";
 
