@@ -19,7 +19,7 @@ void HoldAndClear(const std::wstring& staging)
     }
 }
 
-TEST(ClearStagingDir, FilesAndSubdirectoriesAreDeletedAndTheDirectoryRemoved)
+TEST(StagingCleanupTest, FilesAndSubdirectoriesAreDeletedAndTheDirectoryRemoved)
 {
     ScopedTempDir temp;
     std::wstring staging = temp / L"staging";
@@ -36,7 +36,7 @@ TEST(ClearStagingDir, FilesAndSubdirectoriesAreDeletedAndTheDirectoryRemoved)
 
 // The staging folder is written by the unelevated application: a link in it
 // to a folder the user cannot touch must not make the clean-up delete there.
-TEST(ClearStagingDir, LinkInStagingIsNeverFollowed)
+TEST(StagingCleanupTest, LinkInStagingIsNeverFollowed)
 {
     ScopedTempDir temp;
     std::wstring staging = temp / L"staging";
@@ -50,7 +50,7 @@ TEST(ClearStagingDir, LinkInStagingIsNeverFollowed)
     links.RemoveLinks();
 }
 
-TEST(ClearStagingDir, StagingThatIsALinkIsRefused)
+TEST(StagingCleanupTest, StagingThatIsALinkIsRefused)
 {
     ScopedTempDir temp;
     ASSERT_TRUE(CreateDirectories(temp / L"install"));
@@ -70,7 +70,7 @@ TEST(ClearStagingDir, StagingThatIsALinkIsRefused)
 // staging folder is held all that time, so it cannot be renamed away and
 // replaced by a link to the install folder.  Where it is replaced anyway
 // (from outside Windows' rules), the identity check sees it.
-TEST(ClearStagingDir, HeldStagingCannotBeSwappedForALink)
+TEST(StagingCleanupTest, HeldStagingCannotBeSwappedForALink)
 {
     ScopedTempDir temp;
     std::wstring staging = temp / L"staging";
@@ -107,7 +107,7 @@ std::vector<std::wstring> EntriesOf(const std::wstring& folder)
 // Nothing to list and nothing to remove: the folder that would have held it
 // keeps all it has, names that begin like the missing one included, and no
 // directory of that name appears.
-TEST(ClearStagingDir, MissingStagingDirectoryIsLeftAlone)
+TEST(StagingCleanupTest, MissingStagingDirectoryIsLeftAlone)
 {
     ScopedTempDir temp;
     ASSERT_TRUE(WriteFileBytes(temp / L"staging.txt", "kept"));
