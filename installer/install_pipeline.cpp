@@ -52,7 +52,7 @@ void Repaint(HWND window)
 
 bool FailInstall(InstallerState& state, const wchar_t* message)
 {
-    state.statusText = message;
+    state.view.statusText = message;
     state.installing = false;
     return false;
 }
@@ -66,8 +66,8 @@ void WriteInstallationFiles(const HeldFolder& installFolder, const InstallerStat
     WriteResourceToFile(kUninstallerResourceId, installFolder, kUninstallerFileName);
     WriteInstallRecord(installFolder);
     WriteResourceToFile(kIconFileResourceId, installFolder, kIconFileName);
-    RegisterUninstallEntry(state.installDir, state);
-    CreateDesktopShortcut(state.installDir);
+    RegisterUninstallEntry(state.view.installDir, state);
+    CreateDesktopShortcut(state.view.installDir);
 }
 
 }  // namespace
@@ -82,20 +82,20 @@ bool RunInstall(HWND window, InstallerState& state)
     if (!LoadPayload(payload)) {
         return FailInstall(state, kPayloadDamagedMessage);
     }
-    if (!PathFileExistsW(state.installDir.c_str()) &&
-        SHCreateDirectoryExW(nullptr, state.installDir.c_str(), nullptr) != ERROR_SUCCESS) {
+    if (!PathFileExistsW(state.view.installDir.c_str()) &&
+        SHCreateDirectoryExW(nullptr, state.view.installDir.c_str(), nullptr) != ERROR_SUCCESS) {
         return FailInstall(state, kCannotCreateInstallDirMessage);
     }
     // An install directory that is itself a link is refused whole, as the
     // extraction refuses it.
     HeldFolder installFolder;
-    if (HoldRootFolder(state.installDir, installFolder) != EntryCheck::Owned) {
+    if (HoldRootFolder(state.view.installDir, installFolder) != EntryCheck::Owned) {
         return FailInstall(state, kExtractionFailedMessage);
     }
     // Before anything of the application lands in it: whatever the elevated
     // programs later start or read from here, users may no longer change.
     ProtectInstallDir(installFolder);
-    if (!ExtractPayloadInto(payload, installFolder, state.installDir, ProgressTarget{window, &state})) {
+    if (!ExtractPayloadInto(payload, installFolder, state.view.installDir, ProgressTarget{window, &state})) {
         return FailInstall(state, kExtractionFailedMessage);
     }
     state.progress = 100;

@@ -57,7 +57,7 @@ bool RegisterUninstallEntry(const std::wstring& installDir, const InstallerState
     // Single values that fail are not reported: the entry only helps Windows
     // list the product and the next installer run find it.
     SetStringValue(entry.key, L"DisplayName", kProductId);
-    SetStringValue(entry.key, L"DisplayVersion", state.productVersion);
+    SetStringValue(entry.key, L"DisplayVersion", state.view.productVersion);
     SetStringValue(entry.key, L"InstallLocation", installDir);
     SetStringValue(entry.key, L"UninstallString", L"\"" + installDir + L"\\" + kUninstallerFileName + L"\"");
     SetStringValue(entry.key, L"DisplayIcon", installDir + L"\\" + kIconFileName);

@@ -99,7 +99,7 @@ bool CanRunX64Programs(WORD nativeArchitecture, bool x64GuestSupported)
 HWND CreateInstallerWindow(HINSTANCE instance, InstallerState& state)
 {
     const PopupShape shape{kInstallerWindowClass, kProductId, WS_POPUP | WS_MINIMIZEBOX, kWindowWidth,
-                         WindowHeightFor(state.expanded)};
+                         WindowHeightFor(state.view.expanded)};
     return CreateCentredPopup(instance, shape, &state);
 }
 

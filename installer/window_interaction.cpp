@@ -29,27 +29,27 @@ void ResizeForArea(HWND window, bool expanded)
 
 bool ChangeDirAvailable(const InstallerState& state)
 {
-    return state.expanded && !state.alreadyInstalled;
+    return state.view.expanded && !state.view.alreadyInstalled;
 }
 
 LRESULT OnCreate(HWND window, LPARAM lParam)
 {
     InstallerState* state = AttachState<InstallerState>(window, lParam);
-    state->productVersion = ProductVersion();
-    if (state->productVersion.empty()) {
-        state->productVersion = kFallbackProductVersion;
+    state->view.productVersion = ProductVersion();
+    if (state->view.productVersion.empty()) {
+        state->view.productVersion = kFallbackProductVersion;
     }
     std::wstring installedDir;
     if (FindInstalledDir(installedDir)) {
-        state->alreadyInstalled = true;
-        state->installDir = installedDir;
-        state->statusText = kAlreadyInstalledNotice;
-        state->expanded = true;
+        state->view.alreadyInstalled = true;
+        state->view.installDir = installedDir;
+        state->view.statusText = kAlreadyInstalledNotice;
+        state->view.expanded = true;
         // Resized before the window is first shown, so its first paint is
         // already 480 x 420.
         ResizeForArea(window, true);
     } else {
-        state->installDir = DefaultInstallDir();
+        state->view.installDir = DefaultInstallDir();
     }
     UpdateLayout(window, *state);
     return 0;
@@ -74,7 +74,7 @@ LRESULT OnNcHitTest(HWND window, const InstallerState& state, LPARAM lParam)
 {
     POINT point = PointOfMessage(lParam);
     ScreenToClient(window, &point);
-    const InstallerLayout& layout = state.layout;
+    const InstallerLayout& layout = state.view.layout;
     if (PointInRect(layout.closeRect, point) || PointInRect(layout.minimizeRect, point)) {
         return HTCLIENT;
     }
@@ -83,7 +83,7 @@ LRESULT OnNcHitTest(HWND window, const InstallerState& state, LPARAM lParam)
 
 bool ShowsHandCursor(const InstallerState& state, POINT point)
 {
-    const InstallerLayout& layout = state.layout;
+    const InstallerLayout& layout = state.view.layout;
     const RECT* handAreas[] = {&layout.closeRect,   &layout.minimizeRect,    &layout.installRect,
                                &layout.checkboxRect, &layout.licenseLinkRect, &layout.customToggleRect};
     for (const RECT* area : handAreas) {
@@ -116,13 +116,14 @@ struct HoverFlags {
 
 HoverFlags HoverFlagsOf(const InstallerState& state)
 {
-    return {state.closeHover,  state.minimizeHover, state.installHover,
-            state.linkHover,   state.customHover,   state.changeDirHover};
+    const InstallerLayerContent& view = state.view;
+    return {view.closeHover, view.minimizeHover, state.installHover,
+            view.linkHover,  view.customHover,   view.changeDirHover};
 }
 
 HoverFlags HoverFlagsAt(const InstallerState& state, POINT point)
 {
-    const InstallerLayout& layout = state.layout;
+    const InstallerLayout& layout = state.view.layout;
     HoverFlags flags;
     flags.close = PointInRect(layout.closeRect, point);
     flags.minimize = PointInRect(layout.minimizeRect, point);
@@ -141,32 +142,32 @@ LRESULT OnMouseMove(HWND window, InstallerState& state, LPARAM lParam)
     if (flags == HoverFlagsOf(state)) {
         return 0;
     }
-    state.closeHover = flags.close;
-    state.minimizeHover = flags.minimize;
+    state.view.closeHover = flags.close;
+    state.view.minimizeHover = flags.minimize;
     state.installHover = flags.install;
-    state.linkHover = flags.link;
-    state.customHover = flags.custom;
-    state.changeDirHover = flags.changeDir;
+    state.view.linkHover = flags.link;
+    state.view.customHover = flags.custom;
+    state.view.changeDirHover = flags.changeDir;
     Invalidate(window);
     return 0;
 }
 
 void ToggleCustomInstall(HWND window, InstallerState& state)
 {
-    state.expanded = !state.expanded;
-    ResizeForArea(window, state.expanded);
+    state.view.expanded = !state.view.expanded;
+    ResizeForArea(window, state.view.expanded);
     UpdateLayout(window, state);
     Invalidate(window);
 }
 
 void ChangeInstallDir(HWND window, InstallerState& state)
 {
-    const std::wstring picked = PickFolder(window, state.installDir);
+    const std::wstring picked = PickFolder(window, state.view.installDir);
     if (picked.empty()) {
         return;
     }
-    state.installDir = InstallDirForPickedFolder(picked);
-    state.statusText.clear();
+    state.view.installDir = InstallDirForPickedFolder(picked);
+    state.view.statusText.clear();
     Invalidate(window);
 }
 
@@ -175,34 +176,34 @@ void ChangeInstallDir(HWND window, InstallerState& state)
 // directory button) out.
 void Install(HWND window, InstallerState& state)
 {
-    if (!state.agreed) {
+    if (!state.view.agreed) {
         MessageBoxW(window, kAgreeFirstMessage, kProductId, MB_OK | MB_ICONINFORMATION);
         return;
     }
     const bool installed = RunInstall(window, state);
     Invalidate(window);
     if (!installed) {
-        MessageBoxW(window, state.statusText.c_str(), kProductId, MB_OK | MB_ICONERROR);
+        MessageBoxW(window, state.view.statusText.c_str(), kProductId, MB_OK | MB_ICONERROR);
         return;
     }
     MessageBoxW(window, kInstallCompleteMessage, kProductId, MB_OK | MB_ICONINFORMATION);
     // The program starts with the installer's elevated rights; a failed
     // start is not reported.
-    ShellExecuteW(nullptr, L"open", MainProgramPath(state.installDir).c_str(), nullptr,
-                  ProgramDir(state.installDir).c_str(), SW_SHOWNORMAL);
+    ShellExecuteW(nullptr, L"open", MainProgramPath(state.view.installDir).c_str(), nullptr,
+                  ProgramDir(state.view.installDir).c_str(), SW_SHOWNORMAL);
     DestroyWindow(window);
 }
 
 LRESULT OnLeftButtonDown(HWND window, InstallerState& state, LPARAM lParam)
 {
     const POINT point = PointOfMessage(lParam);
-    const InstallerLayout& layout = state.layout;
+    const InstallerLayout& layout = state.view.layout;
     if (PointInRect(layout.closeRect, point)) {
         state.closePressed = true;
     } else if (PointInRect(layout.minimizeRect, point)) {
         ShowWindow(window, SW_MINIMIZE);
     } else if (PointInRect(layout.checkboxRect, point)) {
-        state.agreed = !state.agreed;
+        state.view.agreed = !state.view.agreed;
         Invalidate(window);
     } else if (PointInRect(layout.licenseLinkRect, point)) {
         ShellExecuteW(nullptr, L"open", kLicenseUrl, nullptr, nullptr, SW_SHOWNORMAL);  // a failure is not reported
@@ -222,7 +223,7 @@ LRESULT OnLeftButtonDown(HWND window, InstallerState& state, LPARAM lParam)
 // stops the extraction instead.
 LRESULT OnLeftButtonUp(InstallerState& state, LPARAM lParam)
 {
-    if (state.closePressed && PointInRect(state.layout.closeRect, PointOfMessage(lParam))) {
+    if (state.closePressed && PointInRect(state.view.layout.closeRect, PointOfMessage(lParam))) {
         PostQuitMessage(0);
     }
     state.closePressed = false;

@@ -7,8 +7,9 @@
 
 // Everything the installer window's retained layer shows: the whole picture
 // except the install area (the install button or the progress bar), which
-// every paint draws afresh.  A field that painting reads outside the install
-// area belongs here, or a change to it would not be seen.
+// every paint draws afresh.  The state keeps these fields here and nowhere
+// else, and the layer's painters are handed this record rather than the
+// state, so nothing the layer shows can change without the layer seeing it.
 struct InstallerLayerContent {
     std::wstring productVersion;
     bool agreed = false;

@@ -72,5 +72,5 @@ InstallerLayout ComputeLayout(HWND window)
 
 void UpdateLayout(HWND window, InstallerState& state)
 {
-    state.layout = ComputeLayout(window);
+    state.view.layout = ComputeLayout(window);
 }

@@ -1,5 +1,7 @@
 #include "window_painting.h"
 
+#include <functional>
+
 #include "gdiplus_objects.h"
 #include "installer_constants.h"
 #include "scoped_handles.h"
@@ -71,7 +73,7 @@ void PaintMinimizeButton(GpGraphics* graphics, bool hover, const RECT& rect)
 
 ARGB InstallButtonColor(const InstallerState& state)
 {
-    if (!state.agreed) {
+    if (!state.view.agreed) {
         return kInstallDisabledColor;
     }
     return state.installHover ? kAccentHoverColor : kAccentColor;
@@ -119,31 +121,31 @@ void PaintChevron(GpGraphics* graphics, bool expanded, const RECT& rect, ARGB co
     }
 }
 
-void PaintAgreementRow(GpGraphics* graphics, const InstallerState& state, const InstallerLayout& layout,
+void PaintAgreementRow(GpGraphics* graphics, const InstallerLayerContent& view, const InstallerLayout& layout,
                        GpFont* rowFont)
 {
-    PaintCheckbox(graphics, state.agreed, layout.checkboxRect);
+    PaintCheckbox(graphics, view.agreed, layout.checkboxRect);
     DrawTextAt(graphics, kAgreementLabel, kAgreementLabelOrigin, rowFont, kBodyTextColor);
     DrawTextAt(graphics, kLicenseLinkText, {static_cast<float>(layout.licenseLinkX), kAgreementTextTop}, rowFont,
-               state.linkHover ? kLinkHoverColor : kAccentColor);
-    const ARGB toggleColor = state.customHover ? kAccentColor : kMutedTextColor;
+               view.linkHover ? kLinkHoverColor : kAccentColor);
+    const ARGB toggleColor = view.customHover ? kAccentColor : kMutedTextColor;
     const RECT toggleText = {layout.customToggleRect.left, kToggleTextTop, layout.customToggleRect.right - kChevronWidth,
                              kToggleTextBottom};
     DrawCenteredText(graphics, kCustomInstallText, toggleText, rowFont, toggleColor);
-    PaintChevron(graphics, state.expanded, layout.chevronRect, toggleColor);
+    PaintChevron(graphics, view.expanded, layout.chevronRect, toggleColor);
 }
 
-ARGB ChangeDirButtonColor(const InstallerState& state)
+ARGB ChangeDirButtonColor(const InstallerLayerContent& view)
 {
-    if (state.alreadyInstalled) {
+    if (view.alreadyInstalled) {
         return kSeparatorColor;
     }
-    return state.changeDirHover ? kAccentHoverColor : kChangeDirRestColor;
+    return view.changeDirHover ? kAccentHoverColor : kChangeDirRestColor;
 }
 
 // The path is neither clipped nor shortened: a long one runs on under the
 // change-directory button, which is painted after it.
-void PaintLocationArea(GpGraphics* graphics, const InstallerState& state, const InstallerLayout& layout,
+void PaintLocationArea(GpGraphics* graphics, const InstallerLayerContent& view, const InstallerLayout& layout,
                        GpFont* rowFont, GpFont* smallFont)
 {
     const int w = layout.clientWidth;
@@ -153,20 +155,21 @@ void PaintLocationArea(GpGraphics* graphics, const InstallerState& state, const 
     DrawTextAt(graphics, kInstallLocationLabel, kLocationLabelOrigin, rowFont, kBodyTextColor);
     Pen pathBox(kPathBoxColor, kThinPenWidth);
     StrokeRoundRect(graphics, layout.pathBoxRect, kPathBoxRadius, pathBox.pen);
-    DrawTextAt(graphics, state.installDir.c_str(), kInstallPathOrigin, smallFont, kBodyTextColor);
-    FillRoundRectWithColor(graphics, layout.changeDirRect, kChangeDirRadius, ChangeDirButtonColor(state));
+    DrawTextAt(graphics, view.installDir.c_str(), kInstallPathOrigin, smallFont, kBodyTextColor);
+    FillRoundRectWithColor(graphics, layout.changeDirRect, kChangeDirRadius, ChangeDirButtonColor(view));
     DrawCenteredText(graphics, kChangeDirText, layout.changeDirRect, rowFont,
-                     state.alreadyInstalled ? kChangeDirGreyTextColor : kBodyTextColor);
-    DrawTextAt(graphics, state.statusText.c_str(), kNoticeOrigin, smallFont, kMutedTextColor);
+                     view.alreadyInstalled ? kChangeDirGreyTextColor : kBodyTextColor);
+    DrawTextAt(graphics, view.statusText.c_str(), kNoticeOrigin, smallFont, kMutedTextColor);
 }
 
-// Whether the picture includes the install area, or leaves it white for the
-// retained layer.  Nothing painted after the install area reaches into it
-// and the white band under it is opaque, so it can as well be drawn last,
-// on a copy of the layer, with the same result.
-enum class InstallArea { Painted, LeftWhite };
+// Draws the install area in its place in the picture; an empty one leaves
+// it white for the retained layer.  Nothing painted after the install area
+// reaches into it and the white band under it is opaque, so it can as well
+// be drawn last, on a copy of the layer, with the same result.
+using InstallAreaPainter = std::function<void(GpGraphics*, GpFont* buttonFont)>;
 
-void PaintPicture(HDC dc, const InstallerState& state, const InstallerLayout& layout, InstallArea installArea)
+void PaintPicture(HDC dc, const InstallerLayerContent& view, const InstallerLayout& layout,
+                  const InstallAreaPainter& paintInstallArea)
 {
     if (!GdiplusFunctions().complete) {
         return;
@@ -184,18 +187,18 @@ void PaintPicture(HDC dc, const InstallerState& state, const InstallerLayout& la
     const int w = layout.clientWidth;
     const int h = layout.clientHeight;
 
-    const std::wstring smallTitle = SmallTitle(state.productVersion);
-    PaintWindowHeader(g, w, HeaderTexts{smallTitle.c_str(), kProductId, kDisplayName}, state.closeHover,
+    const std::wstring smallTitle = SmallTitle(view.productVersion);
+    PaintWindowHeader(g, w, HeaderTexts{smallTitle.c_str(), kProductId, kDisplayName}, view.closeHover,
                       layout.closeRect, nullptr);
-    PaintMinimizeButton(g, state.minimizeHover, layout.minimizeRect);
+    PaintMinimizeButton(g, view.minimizeHover, layout.minimizeRect);
     FillRect(g, kWhite, 0, kBodyBandTop, w, kBodyBandHeight);
-    if (installArea == InstallArea::Painted) {
-        PaintInstallArea(g, state, layout, buttonFont.font);
+    if (paintInstallArea) {
+        paintInstallArea(g, buttonFont.font);
     }
     FillRect(g, kWhite, 0, kLowerAreaTop, w, h - kLowerAreaTop);
-    PaintAgreementRow(g, state, layout, rowFont.font);
-    if (state.expanded) {
-        PaintLocationArea(g, state, layout, rowFont.font, smallFont.font);
+    PaintAgreementRow(g, view, layout, rowFont.font);
+    if (view.expanded) {
+        PaintLocationArea(g, view, layout, rowFont.font, smallFont.font);
     }
     PaintBorder(g, w, h);
 }
@@ -226,31 +229,18 @@ std::wstring SmallTitle(const std::wstring& productVersion)
 
 void PaintInstallerWindow(HDC dc, const InstallerState& state, const InstallerLayout& layout)
 {
-    PaintPicture(dc, state, layout, InstallArea::Painted);
-}
-
-InstallerLayerContent LayerContentOf(const InstallerState& state)
-{
-    return InstallerLayerContent{.productVersion = state.productVersion,
-                                 .agreed = state.agreed,
-                                 .expanded = state.expanded,
-                                 .installDir = state.installDir,
-                                 .alreadyInstalled = state.alreadyInstalled,
-                                 .statusText = state.statusText,
-                                 .closeHover = state.closeHover,
-                                 .minimizeHover = state.minimizeHover,
-                                 .linkHover = state.linkHover,
-                                 .customHover = state.customHover,
-                                 .changeDirHover = state.changeDirHover,
-                                 .layout = state.layout};
+    PaintPicture(dc, state.view, layout,
+                 [&state, &layout](GpGraphics* graphics, GpFont* buttonFont) {
+                     PaintInstallArea(graphics, state, layout, buttonFont);
+                 });
 }
 
 void PaintInstallerThroughLayer(HDC target, const RECT& client, InstallerState& state)
 {
+    const InstallerLayerContent& view = state.view;
     PaintThroughLayer(
-        target, client, state.paintLayer, LayerContentOf(state),
-        [&state](HDC dc) { PaintPicture(dc, state, state.layout, InstallArea::LeftWhite); },
-        [&state](HDC dc) { PaintInstallAreaOnly(dc, state, state.layout); });
+        target, client, state.paintLayer, view, [&view](HDC dc) { PaintPicture(dc, view, view.layout, nullptr); },
+        [&state](HDC dc) { PaintInstallAreaOnly(dc, state, state.view.layout); });
 }
 
 void PaintWindowBuffered(HWND window, InstallerState& state)

@@ -31,14 +31,11 @@ std::wstring SmallTitle(const std::wstring& productVersion);
 // definition of the picture: the retained layer below is drawn by it too.
 void PaintInstallerWindow(HDC dc, const InstallerState& state, const InstallerLayout& layout);
 
-// What the window's retained layer shows of the state.
-InstallerLayerContent LayerContentOf(const InstallerState& state);
-
 // The picture, painted into a back buffer and copied to the target in one
 // BitBlt, equal to PaintInstallerWindow's byte for byte.  Everything but the
-// install area comes from the state's retained layer, drawn again only when
-// what it shows has changed; the install area (the progress bar while
-// installing) is drawn on every paint.
+// install area comes from the state's retained layer, drawn from state.view
+// alone and again only when that has changed; the install area (the progress
+// bar while installing) is drawn on every paint.
 void PaintInstallerThroughLayer(HDC target, const RECT& client, InstallerState& state);
 
 // WM_PAINT: the whole client area is painted through the retained layer and

@@ -106,7 +106,7 @@ void ScheduleSelfDelete(const std::wstring& ownPath, const std::wstring& install
 
 void RunUninstallPipeline(HWND window, UninstallerState& state)
 {
-    state.statusText = kStatusClosingPrograms;
+    state.view.statusText = kStatusClosingPrograms;
     Repaint(window);
     PumpMessages();
     // Decided before anything is deleted: the tree holds the main program,
@@ -116,16 +116,16 @@ void RunUninstallPipeline(HWND window, UninstallerState& state)
         StopMainExe(state.mainExe);
     }
     // The first deleted file repaints with this text.
-    state.statusText = kStatusDeletingFiles;
+    state.view.statusText = kStatusDeletingFiles;
     DeleteInstallTree(state.installDir, state.selfPath, state, window);
-    state.statusText = kStatusCleaningRegistry;
+    state.view.statusText = kStatusCleaningRegistry;
     Repaint(window);
     PumpMessages();
     if (state.entryIsOwn) {
         DeleteUninstallEntry(state.arpSubkey);
     }
     // No pump after the last repaint: the window's closing timer follows.
-    state.statusText = kStatusDone;
+    state.view.statusText = kStatusDone;
     Repaint(window);
     ScheduleSelfDelete(state.selfPath, state.installDir);
 }

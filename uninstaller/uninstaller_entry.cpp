@@ -15,8 +15,8 @@ namespace {
 
 void FillState(UninstallerState& state, const UninstallConfig& config, const std::wstring& installDir)
 {
-    state.name = config.name;
-    state.subtitle = config.subtitle;
+    state.view.name = config.name;
+    state.view.subtitle = config.subtitle;
     state.arpSubkey = config.arpSubkey;
     state.mainExe = config.mainExe;
     state.installDir = installDir;
@@ -60,8 +60,8 @@ int RunUninstaller(HINSTANCE instance, const std::wstring& installDir)
     ScopedIcon headerIcon(LoadHeaderIcon(installDir));
     UninstallerState state;
     FillState(state, config, installDir);
-    state.headerIcon = headerIcon.handle;
-    const PopupShape shape{kWindowClassName, state.name.c_str(), WS_POPUP, kWindowWidth, kWindowHeight};
+    state.view.headerIcon = headerIcon.handle;
+    const PopupShape shape{kWindowClassName, state.view.name.c_str(), WS_POPUP, kWindowWidth, kWindowHeight};
     HWND window = CreateCentredPopup(instance, shape, &state);
     if (window == nullptr) {
         return 1;

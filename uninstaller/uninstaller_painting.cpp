@@ -15,28 +15,27 @@ void PaintProgress(GpGraphics* graphics, const FontFamily& family, const Uninsta
     PaintProgressBar(graphics, state.progressRect, state.progress, progressFont.font);
 }
 
-// Whether the picture includes the progress bar, or leaves it white for the
-// retained layer.  Nothing painted after the bar reaches into it and the
-// body under it is opaque white, so it can as well be drawn last, on a copy
-// of the layer, with the same result.
-enum class ProgressBar { Painted, LeftWhite };
+// Draws the progress bar in its place in the picture; an empty one leaves it
+// white for the retained layer.  Nothing painted after the bar reaches into
+// it and the body under it is opaque white, so it can as well be drawn last,
+// on a copy of the layer, with the same result.
+using ProgressBarPainter = std::function<void(const FontFamily&)>;
 
-void PaintPicture(GpGraphics* graphics, const UninstallerState& state, ProgressBar progressBar)
+void PaintPicture(GpGraphics* graphics, const UninstallerLayerContent& view, const ProgressBarPainter& paintProgressBar)
 {
-    PaintWindowHeader(graphics, kWindowWidth,
-                      HeaderTexts{kHeaderSmallTitle, state.name.c_str(), state.subtitle.c_str()}, state.closeHover,
-                      state.closeRect, state.headerIcon);
+    PaintWindowHeader(graphics, kWindowWidth, HeaderTexts{kHeaderSmallTitle, view.name.c_str(), view.subtitle.c_str()},
+                      view.closeHover, view.closeRect, view.headerIcon);
     SolidBrush body(kBodyColor);
     GdiplusFunctions().GdipFillRectangle(graphics, body.brush, 0.0f, static_cast<float>(kHeaderHeight),
                                          static_cast<float>(kWindowWidth),
                                          static_cast<float>(kWindowHeight - kHeaderHeight));
 
     FontFamily family;
-    if (progressBar == ProgressBar::Painted) {
-        PaintProgress(graphics, family, state);
+    if (paintProgressBar) {
+        paintProgressBar(family);
     }
     Font statusFont(family, kStatusFontSize);
-    DrawTextAt(graphics, state.statusText.c_str(), OriginAt(kStatusOrigin), statusFont.font, kStatusColor);
+    DrawTextAt(graphics, view.statusText.c_str(), OriginAt(kStatusOrigin), statusFont.font, kStatusColor);
     PaintBorder(graphics, kWindowWidth, kWindowHeight);
 }
 
@@ -63,17 +62,8 @@ void PaintProgressOnly(GpGraphics* graphics, const UninstallerState& state)
 
 void PaintUninstallerWindow(GpGraphics* graphics, const UninstallerState& state)
 {
-    PaintPicture(graphics, state, ProgressBar::Painted);
-}
-
-UninstallerLayerContent LayerContentOf(const UninstallerState& state)
-{
-    return UninstallerLayerContent{.name = state.name,
-                                   .subtitle = state.subtitle,
-                                   .statusText = state.statusText,
-                                   .closeHover = state.closeHover,
-                                   .closeRect = state.closeRect,
-                                   .headerIcon = state.headerIcon};
+    PaintPicture(graphics, state.view,
+                 [graphics, &state](const FontFamily& family) { PaintProgress(graphics, family, state); });
 }
 
 void PaintUninstallerBuffered(HDC target, const RECT& client, UninstallerState& state)
@@ -83,10 +73,11 @@ void PaintUninstallerBuffered(HDC target, const RECT& client, UninstallerState& 
     if (!GdiplusFunctions().complete) {
         return;
     }
+    const UninstallerLayerContent& view = state.view;
     PaintThroughLayer(
-        target, client, state.paintLayer, LayerContentOf(state),
-        [&state](HDC dc) {
-            PaintOnDc(dc, [&state](GpGraphics* graphics) { PaintPicture(graphics, state, ProgressBar::LeftWhite); });
+        target, client, state.paintLayer, view,
+        [&view](HDC dc) {
+            PaintOnDc(dc, [&view](GpGraphics* graphics) { PaintPicture(graphics, view, nullptr); });
         },
         [&state](HDC dc) {
             PaintOnDc(dc, [&state](GpGraphics* graphics) { PaintProgressOnly(graphics, state); });

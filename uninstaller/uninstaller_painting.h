@@ -20,12 +20,9 @@ inline constexpr float kStatusFontSize = 12.0f;
 // The one definition of the picture: the retained layer is drawn by it too.
 void PaintUninstallerWindow(GpGraphics* graphics, const UninstallerState& state);
 
-// What the window's retained layer shows of the state.
-UninstallerLayerContent LayerContentOf(const UninstallerState& state);
-
 // Paints the client area into a back buffer and copies it to the DC in one
 // BitBlt, so the window never shows a half-drawn picture.  Everything but the
-// progress bar comes from the state's retained layer, drawn again only when
-// what it shows has changed, so a paint during the removal draws little
-// more than the bar; the picture equals PaintUninstallerWindow's.
+// progress bar comes from the state's retained layer, drawn from state.view
+// alone and again only when that has changed, so a paint during the removal
+// draws little more than the bar; the picture equals PaintUninstallerWindow's.
 void PaintUninstallerBuffered(HDC target, const RECT& client, UninstallerState& state);

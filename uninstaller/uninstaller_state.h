@@ -10,8 +10,10 @@
 // by RunUninstaller for the whole window phase; the window reaches it
 // through its user data.
 struct UninstallerState {
-    std::wstring name;
-    std::wstring subtitle;
+    // Everything shown but the progress bar: the record's name and subtitle,
+    // the status line, the close button and the header icon; the retained
+    // layer is drawn from this alone.
+    UninstallerLayerContent view;
     std::wstring arpSubkey;
     std::wstring mainExe;
     std::wstring installDir;
@@ -22,10 +24,6 @@ struct UninstallerState {
     bool entryIsOwn = false;
     bool mainExeInstalled = false;
     int progress = 0;  // percent
-    std::wstring statusText;
-    bool closeHover = false;
-    HICON headerIcon = nullptr;  // app.ico at 56 x 56, or null; destroyed by RunUninstaller
-    RECT closeRect{};
     RECT progressRect{};
     // Set while the removal runs inside the start message; the window's close
     // requests are refused meanwhile.

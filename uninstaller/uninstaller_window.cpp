@@ -13,7 +13,7 @@ namespace {
 LRESULT OnCreate(HWND window, LPARAM lParam)
 {
     UninstallerState* state = AttachState<UninstallerState>(window, lParam);
-    state->closeRect = kCloseRect;
+    state->view.closeRect = kCloseRect;
     state->progressRect = kProgressRect;
     PostMessageW(window, kStartRemovalMessage, 0, 0);
     return 0;
@@ -33,7 +33,7 @@ LRESULT OnSetCursor(HWND window, const UninstallerState& state)
     POINT point;
     GetCursorPos(&point);
     ScreenToClient(window, &point);
-    SetCursor(LoadCursorW(nullptr, PointInRect(state.closeRect, point) ? IDC_HAND : IDC_ARROW));
+    SetCursor(LoadCursorW(nullptr, PointInRect(state.view.closeRect, point) ? IDC_HAND : IDC_ARROW));
     return TRUE;
 }
 
@@ -41,7 +41,7 @@ LRESULT OnNcHitTest(HWND window, const UninstallerState& state, LPARAM lParam)
 {
     POINT point = PointOfMessage(lParam);
     ScreenToClient(window, &point);
-    if (PointInRect(state.closeRect, point)) {
+    if (PointInRect(state.view.closeRect, point)) {
         return HTCLIENT;
     }
     return point.y < kHeaderHeight ? HTCAPTION : HTCLIENT;
@@ -49,9 +49,9 @@ LRESULT OnNcHitTest(HWND window, const UninstallerState& state, LPARAM lParam)
 
 LRESULT OnMouseMove(HWND window, UninstallerState& state, LPARAM lParam)
 {
-    bool hover = PointInRect(state.closeRect, PointOfMessage(lParam));
-    if (hover != state.closeHover) {
-        state.closeHover = hover;
+    bool hover = PointInRect(state.view.closeRect, PointOfMessage(lParam));
+    if (hover != state.view.closeHover) {
+        state.view.closeHover = hover;
         InvalidateRect(window, nullptr, FALSE);
     }
     return 0;
@@ -62,7 +62,7 @@ LRESULT OnMouseMove(HWND window, UninstallerState& state, LPARAM lParam)
 // has no effect; afterwards it ends the message loop at once.
 LRESULT OnLeftButtonDown(const UninstallerState& state, LPARAM lParam)
 {
-    if (PointInRect(state.closeRect, PointOfMessage(lParam))) {
+    if (PointInRect(state.view.closeRect, PointOfMessage(lParam))) {
         PostQuitMessage(0);
     }
     return 0;

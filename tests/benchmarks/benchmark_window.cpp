@@ -43,8 +43,8 @@ BenchmarkWindow::BenchmarkWindow()
     RegisterClassW(&windowClass);
     window = CreateWindowExW(0, kClassName, L"", WS_POPUP | WS_VISIBLE, 100, 100, kWindowWidth, kCollapsedHeight,
                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    state.productVersion = L"1.0.0.0";
-    state.agreed = true;
+    state.view.productVersion = L"1.0.0.0";
+    state.view.agreed = true;
     state.installing = true;
     UpdateLayout(window, state);
     UpdateWindow(window);

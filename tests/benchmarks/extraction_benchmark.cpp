@@ -157,7 +157,8 @@ void MeasurePaintPaths(BenchmarkWindow& window, PhaseResult& result)
     for (int i = 0; i < kRounds; ++i) {
         state.progress = i;
         double start = Now();
-        PaintThroughBuffer(dc, client, [&state](HDC buffer) { PaintInstallerWindow(buffer, state, state.layout); });
+        PaintThroughBuffer(dc, client,
+                           [&state](HDC buffer) { PaintInstallerWindow(buffer, state, state.view.layout); });
         whole += Now() - start;
         start = Now();
         PaintInstallerThroughLayer(dc, client, state);

@@ -188,7 +188,7 @@ HWND CreateRemovalWindow(UninstallerState& state)
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kWindowClassName;
     RegisterClassExW(&windowClass);
-    HWND window = CreateWindowExW(WS_EX_APPWINDOW, kWindowClassName, state.name.c_str(), WS_POPUP, 100, 100,
+    HWND window = CreateWindowExW(WS_EX_APPWINDOW, kWindowClassName, state.view.name.c_str(), WS_POPUP, 100, 100,
                                   kWindowWidth, kWindowHeight, nullptr, nullptr, GetModuleHandleW(nullptr), &state);
     if (window == nullptr) {
         return nullptr;
@@ -226,11 +226,11 @@ int wmain()
         return 1;
     }
     UninstallerState state;
-    state.name = L"Orvicap";
-    state.subtitle = L"维洛录屏";
+    state.view.name = L"Orvicap";
+    state.view.subtitle = L"维洛录屏";
     state.installDir = root;
     state.selfPath = root + L"\\uninstall.exe";
-    state.statusText = kStatusDeletingFiles;
+    state.view.statusText = kStatusDeletingFiles;
     HWND window = CreateRemovalWindow(state);
     if (window == nullptr) {
         std::printf("could not create the window\n");

@@ -76,8 +76,8 @@ struct InstallPipelineTest : testing::Test {
     {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         DeleteFileW(DesktopShortcutPath().c_str());
-        state.installDir = temp / L"Program Files\\Orvicap";
-        state.productVersion = L"3.1.4.1";
+        state.view.installDir = temp / L"Program Files\\Orvicap";
+        state.view.productVersion = L"3.1.4.1";
     }
 
     void TearDown() override
@@ -86,7 +86,7 @@ struct InstallPipelineTest : testing::Test {
         CoUninitialize();
     }
 
-    std::wstring Installed(const std::wstring& relative) const { return state.installDir + L"\\" + relative; }
+    std::wstring Installed(const std::wstring& relative) const { return state.view.installDir + L"\\" + relative; }
 };
 
 TEST_F(InstallPipelineTest, CompleteRunLeavesTheApplicationItsFilesEntryAndShortcut)
@@ -95,7 +95,7 @@ TEST_F(InstallPipelineTest, CompleteRunLeavesTheApplicationItsFilesEntryAndShort
 
     EXPECT_FALSE(state.installing);
     EXPECT_EQ(state.progress, 100);
-    EXPECT_EQ(state.statusText, L"");
+    EXPECT_EQ(state.view.statusText, L"");
     ASSERT_FALSE(progressWindow.paintedProgress.empty());
     EXPECT_EQ(progressWindow.paintedProgress.front(), 0) << "the run repaints at 0 first";
     EXPECT_EQ(progressWindow.paintedProgress.back(), 100);
@@ -105,13 +105,13 @@ TEST_F(InstallPipelineTest, CompleteRunLeavesTheApplicationItsFilesEntryAndShort
     EXPECT_EQ(ReadFileBytes(Installed(L"uninstall.exe")), OwnResource(102));
     EXPECT_EQ(ReadFileBytes(Installed(L"app.ico")), OwnResource(103));
     EXPECT_EQ(ReadFileBytes(Installed(L"uninstall.ini")), kExpectedInstallRecord);
-    EXPECT_EQ(ReadEntryValue(KEY_WOW64_32KEY, L"InstallLocation").data, StringData(state.installDir));
+    EXPECT_EQ(ReadEntryValue(KEY_WOW64_32KEY, L"InstallLocation").data, StringData(state.view.installDir));
     EXPECT_EQ(ReadEntryValue(KEY_WOW64_32KEY, L"DisplayVersion").data, StringData(L"3.1.4.1"));
 
     ShortcutProperties shortcut;
     ASSERT_TRUE(ReadShortcut(DesktopShortcutPath(), shortcut));
-    EXPECT_EQ(CanonicalPath(shortcut.target), CanonicalPath(MainProgramPath(state.installDir)));
-    EXPECT_EQ(CanonicalPath(shortcut.workingDirectory), CanonicalPath(ProgramDir(state.installDir)));
+    EXPECT_EQ(CanonicalPath(shortcut.target), CanonicalPath(MainProgramPath(state.view.installDir)));
+    EXPECT_EQ(CanonicalPath(shortcut.workingDirectory), CanonicalPath(ProgramDir(state.view.installDir)));
     EXPECT_EQ(CanonicalPath(shortcut.iconPath), CanonicalPath(Installed(L"app.ico")));
     EXPECT_EQ(shortcut.iconIndex, 0);
     EXPECT_EQ(shortcut.description, L"Orvicap");
@@ -135,22 +135,23 @@ TEST_F(InstallPipelineTest, InstallingOverAnInstallationReplacesItsFilesAndKeeps
 // change it; what the elevated programs later start from it must not be.
 TEST_F(InstallPipelineTest, InstallDirEveryoneMayChangeIsLeftToAdministrators)
 {
-    ASSERT_TRUE(CreateDirectories(state.installDir));
-    ASSERT_TRUE(LetEveryoneChange(state.installDir));
-    ASSERT_TRUE(OthersMayChange(state.installDir)) << "this machine shows no list that lets others change a folder";
+    ASSERT_TRUE(CreateDirectories(state.view.installDir));
+    ASSERT_TRUE(LetEveryoneChange(state.view.installDir));
+    ASSERT_TRUE(OthersMayChange(state.view.installDir))
+        << "this machine shows no list that lets others change a folder";
 
     ASSERT_TRUE(RunInstall(progressWindow.window, state));
 
-    EXPECT_FALSE(OthersMayChange(state.installDir)) << WideToUtf8ForTest(SecurityText(state.installDir));
+    EXPECT_FALSE(OthersMayChange(state.view.installDir)) << WideToUtf8ForTest(SecurityText(state.view.installDir));
     if (!RunningUnderWine()) {  // Wine keeps neither owners nor the mark
-        EXPECT_TRUE(ListIsProtected(state.installDir));
-        EXPECT_TRUE(OwnedByAdministrators(state.installDir));
+        EXPECT_TRUE(ListIsProtected(state.view.installDir));
+        EXPECT_TRUE(OwnedByAdministrators(state.view.installDir));
     }
 }
 
 TEST_F(InstallPipelineTest, LockedUninstallerStaysAndTheRunStillSucceeds)
 {
-    ASSERT_TRUE(CreateDirectories(state.installDir));
+    ASSERT_TRUE(CreateDirectories(state.view.installDir));
     ASSERT_TRUE(WriteFileBytes(Installed(L"uninstall.exe"), "running uninstaller"));
     HANDLE held = CreateFileW(Installed(L"uninstall.exe").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -175,7 +176,7 @@ TEST_F(InstallPipelineTest, FailedExtractionReportsItsMessageAndWritesNoRecords)
 
     EXPECT_FALSE(installed);
     EXPECT_FALSE(state.installing);
-    EXPECT_EQ(state.statusText, L"解压失败，请重新安装。");
+    EXPECT_EQ(state.view.statusText, L"解压失败，请重新安装。");
     EXPECT_FALSE(FileExists(Installed(L"uninstall.exe")));
     EXPECT_FALSE(FileExists(Installed(L"uninstall.ini")));
     EXPECT_FALSE(FileExists(Installed(L"app.ico")));
@@ -191,10 +192,10 @@ TEST_F(InstallPipelineTest, FailedExtractionReportsItsMessageAndWritesNoRecords)
 TEST_F(InstallPipelineTest, InstallDirThatCannotBeCreatedReportsItsMessage)
 {
     ASSERT_TRUE(WriteFileBytes(temp / L"a-file", "x"));
-    state.installDir = temp / L"a-file\\Orvicap";
+    state.view.installDir = temp / L"a-file\\Orvicap";
 
     EXPECT_FALSE(RunInstall(progressWindow.window, state));
-    EXPECT_EQ(state.statusText, L"无法创建安装目录。");
+    EXPECT_EQ(state.view.statusText, L"无法创建安装目录。");
     EXPECT_FALSE(state.installing);
 }
 

@@ -11,12 +11,12 @@ TEST(InstallPipelineWithoutPayload, MissingPayloadReportsADamagedPackage)
 {
     ScopedTempDir temp;
     ProgressWindow progressWindow;
-    progressWindow.state.installDir = temp / L"Orvicap";
+    progressWindow.state.view.installDir = temp / L"Orvicap";
 
     EXPECT_FALSE(RunInstall(progressWindow.window, progressWindow.state));
-    EXPECT_EQ(progressWindow.state.statusText, L"安装包损坏，请重新下载。");
+    EXPECT_EQ(progressWindow.state.view.statusText, L"安装包损坏，请重新下载。");
     EXPECT_FALSE(progressWindow.state.installing);
-    EXPECT_FALSE(DirectoryExists(progressWindow.state.installDir));
+    EXPECT_FALSE(DirectoryExists(progressWindow.state.view.installDir));
     HeldFolder folder;
     ASSERT_EQ(HoldRootFolder(temp.path, folder), EntryCheck::Owned);
     EXPECT_FALSE(WriteResourceToFile(102, folder, L"uninstall.exe"));

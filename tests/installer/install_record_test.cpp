@@ -40,7 +40,7 @@ TEST(UninstallEntry, EightValuesInThe32BitViewOnly)
 {
     ScopedUninstallEntry entry;
     InstallerState state;
-    state.productVersion = L"2.5.0.1";
+    state.view.productVersion = L"2.5.0.1";
     const std::wstring installDir = L"D:\\测试 目录\\Orvicap";
 
     ASSERT_TRUE(RegisterUninstallEntry(installDir, state));
@@ -76,7 +76,7 @@ TEST(UninstallEntry, RegisteringAgainReplacesTheValuesAndKeepsOthers)
     WriteEntryString(KEY_WOW64_32KEY, L"InstallLocation", L"C:\\Old");
     WriteEntryString(KEY_WOW64_32KEY, L"Comments", L"kept");
     InstallerState state;
-    state.productVersion = L"1.0.0.0";
+    state.view.productVersion = L"1.0.0.0";
 
     ASSERT_TRUE(RegisterUninstallEntry(L"C:\\New", state));
 

@@ -173,10 +173,10 @@ LONG TitleTextRight(const PixelCanvas& picture)
 LONG PaintedTitleTextRight(const std::wstring& productVersion)
 {
     InstallerState state;
-    state.productVersion = productVersion;
-    state.layout = LayoutForClient(kWindowWidth, WindowHeightFor(false), MeasureAgreementRow(nullptr));
-    PixelCanvas painted(state.layout.clientWidth, state.layout.clientHeight, 0xFF00FF);
-    PaintInstallerWindow(painted.dc, state, state.layout);
+    state.view.productVersion = productVersion;
+    state.view.layout = LayoutForClient(kWindowWidth, WindowHeightFor(false), MeasureAgreementRow(nullptr));
+    PixelCanvas painted(state.view.layout.clientWidth, state.view.layout.clientHeight, 0xFF00FF);
+    PaintInstallerWindow(painted.dc, state, state.view.layout);
     return TitleTextRight(painted);
 }
 

@@ -44,7 +44,7 @@ LPARAM At(POINT point)
 
 POINT LinkPoint(const InstallerState& state)
 {
-    const RECT& link = state.layout.licenseLinkRect;
+    const RECT& link = state.view.layout.licenseLinkRect;
     return {(link.left + link.right) / 2, (link.top + link.bottom) / 2};
 }
 
@@ -109,8 +109,8 @@ struct InstallerWindowTest : testing::Test {
 
     void PrepareInstall()
     {
-        state.installDir = temp / L"Program Files\\Orvicap";
-        state.agreed = true;
+        state.view.installDir = temp / L"Program Files\\Orvicap";
+        state.view.agreed = true;
     }
 
     bool Invalidated() const
@@ -166,14 +166,14 @@ TEST_F(InstallerWindowTest, FirstStartOpens480By320CentredWithTheDefaultDirector
               static_cast<LONG>(WS_POPUP));
     EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_APPWINDOW);
 
-    EXPECT_FALSE(state.expanded);
-    EXPECT_FALSE(state.alreadyInstalled);
-    EXPECT_FALSE(state.agreed);
-    EXPECT_EQ(state.installDir, DefaultInstallDir());
-    EXPECT_EQ(state.statusText, L"");
+    EXPECT_FALSE(state.view.expanded);
+    EXPECT_FALSE(state.view.alreadyInstalled);
+    EXPECT_FALSE(state.view.agreed);
+    EXPECT_EQ(state.view.installDir, DefaultInstallDir());
+    EXPECT_EQ(state.view.statusText, L"");
     // This test program has no version block, so the window falls back.
-    EXPECT_EQ(state.productVersion, L"1.0.0.0");
-    EXPECT_EQ(state.layout.clientHeight, 320);
+    EXPECT_EQ(state.view.productVersion, L"1.0.0.0");
+    EXPECT_EQ(state.view.layout.clientHeight, 320);
 }
 
 TEST_F(InstallerWindowTest, ExistingInstallationOpensTheLocationAreaFixedToIt)
@@ -183,26 +183,26 @@ TEST_F(InstallerWindowTest, ExistingInstallationOpensTheLocationAreaFixedToIt)
     ASSERT_NE(window, nullptr);
     // Already before it is first shown and painted.
     EXPECT_EQ(WindowRect().bottom - WindowRect().top, 420);
-    EXPECT_EQ(state.layout.clientHeight, 420);
+    EXPECT_EQ(state.view.layout.clientHeight, 420);
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
 
-    EXPECT_TRUE(state.alreadyInstalled);
-    EXPECT_TRUE(state.expanded);
-    EXPECT_EQ(state.installDir, installed);
-    EXPECT_EQ(state.statusText, kAlreadyInstalledNotice);
+    EXPECT_TRUE(state.view.alreadyInstalled);
+    EXPECT_TRUE(state.view.expanded);
+    EXPECT_EQ(state.view.installDir, installed);
+    EXPECT_EQ(state.view.statusText, kAlreadyInstalledNotice);
 
     // The greyed change-directory button has no hover look and ignores
     // clicks: no folder picker opens.
     BoxWatcher watcher([](WatchedBox&) { return IDCANCEL; });
     SendMessageW(window, WM_MOUSEMOVE, 0, At(kChangeDirPoint));
-    EXPECT_FALSE(state.changeDirHover);
+    EXPECT_FALSE(state.view.changeDirHover);
     // A picker would hold the click until the watcher had cancelled it (its
     // OK button would choose a folder, which Wine's picker may answer by
     // opening that folder instead of closing).
     Click(kChangeDirPoint);
     EXPECT_TRUE(watcher.Boxes().empty());
-    EXPECT_EQ(state.installDir, installed);
+    EXPECT_EQ(state.view.installDir, installed);
 }
 
 struct HitCase {
@@ -255,7 +255,7 @@ TEST_F(InstallerWindowTest, HandCursorOverEveryActiveElementOnly)
     HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
     for (const CursorCase& row : cases) {
         SCOPED_TRACE(row.where);
-        if (state.expanded != row.expanded) {
+        if (state.view.expanded != row.expanded) {
             Click(kToggleCentre);
         }
         const RECT rect = WindowRect();
@@ -266,7 +266,7 @@ TEST_F(InstallerWindowTest, HandCursorOverEveryActiveElementOnly)
         EXPECT_EQ(GetCursor(), row.hand ? hand : arrow);
     }
     // Without an installation the open area's button gives the hand, also while the bar is shown.
-    state.alreadyInstalled = false;
+    state.view.alreadyInstalled = false;
     state.installing = true;
     const RECT rect = WindowRect();
     for (POINT point : {kChangeDirPoint, kInstallPoint}) {
@@ -276,40 +276,72 @@ TEST_F(InstallerWindowTest, HandCursorOverEveryActiveElementOnly)
     }
 }
 
+// The install button's hover flag lies beside the view, the others in it, so
+// a flag is named by a function that reaches it.
+using HoverFlag = bool& (*)(InstallerState&);
+
+bool& CloseHover(InstallerState& s)
+{
+    return s.view.closeHover;
+}
+
+bool& MinimizeHover(InstallerState& s)
+{
+    return s.view.minimizeHover;
+}
+
+bool& InstallHover(InstallerState& s)
+{
+    return s.installHover;
+}
+
+bool& LinkHover(InstallerState& s)
+{
+    return s.view.linkHover;
+}
+
+bool& CustomHover(InstallerState& s)
+{
+    return s.view.customHover;
+}
+
+bool& ChangeDirHover(InstallerState& s)
+{
+    return s.view.changeDirHover;
+}
+
 struct HoverCase {
     const char* where;
     POINT point;
-    bool InstallerState::*flag;  // the flag that is set there, or null
+    HoverFlag flag;  // the flag that is set there, or null
     bool repaints;
 };
 
 TEST_F(InstallerWindowTest, HoverFlagsFollowThePointerAndRepaintOnlyOnChange)
 {
-    state.agreed = true;
+    state.view.agreed = true;
     Open();
     Click(kToggleCentre);
     const POINT link = LinkPoint(state);
     const HoverCase moves[] = {
         {"body", kEmptyBodyPoint, nullptr, false},
-        {"install", kInstallPoint, &InstallerState::installHover, true},
-        {"install again", {kInstallPoint.x + 5, kInstallPoint.y}, &InstallerState::installHover, false},
-        {"close", kClosePoint, &InstallerState::closeHover, true},
-        {"minimise", kMinimizePoint, &InstallerState::minimizeHover, true},
-        {"link", link, &InstallerState::linkHover, true},
-        {"toggle", kToggleCentre, &InstallerState::customHover, true},
-        {"change directory", kChangeDirPoint, &InstallerState::changeDirHover, true},
+        {"install", kInstallPoint, InstallHover, true},
+        {"install again", {kInstallPoint.x + 5, kInstallPoint.y}, InstallHover, false},
+        {"close", kClosePoint, CloseHover, true},
+        {"minimise", kMinimizePoint, MinimizeHover, true},
+        {"link", link, LinkHover, true},
+        {"toggle", kToggleCentre, CustomHover, true},
+        {"change directory", kChangeDirPoint, ChangeDirHover, true},
         {"checkbox", kCheckboxPoint, nullptr, true},
         {"label", kLabelPoint, nullptr, false},
     };
-    bool InstallerState::*flags[] = {&InstallerState::closeHover, &InstallerState::minimizeHover,
-                                     &InstallerState::installHover, &InstallerState::linkHover,
-                                     &InstallerState::customHover, &InstallerState::changeDirHover};
+    const HoverFlag flags[] = {CloseHover, MinimizeHover, InstallHover, LinkHover, CustomHover, ChangeDirHover};
     for (const HoverCase& move : moves) {
         SCOPED_TRACE(move.where);
         ValidateRect(window, nullptr);
         SendMessageW(window, WM_MOUSEMOVE, 0, At(move.point));
-        for (bool InstallerState::*flag : flags) {
-            EXPECT_EQ(state.*flag, flag == move.flag);
+        for (HoverFlag flag : flags) {
+            EXPECT_EQ(flag(state), flag == move.flag);
         }
         EXPECT_EQ(Invalidated(), move.repaints);
     }
@@ -367,8 +399,8 @@ TEST_F(InstallerWindowTest, ToggleGrowsAndShrinksTheWindowAtTheBottom)
         EXPECT_EQ(rect.top, 120);
         EXPECT_EQ(rect.right - rect.left, 480);
         EXPECT_EQ(rect.bottom - rect.top, expected);
-        EXPECT_EQ(state.expanded, expected == 420);
-        EXPECT_EQ(state.layout.clientHeight, expected);
+        EXPECT_EQ(state.view.expanded, expected == 420);
+        EXPECT_EQ(state.view.layout.clientHeight, expected);
         EXPECT_TRUE(Invalidated());
     }
 }
@@ -379,19 +411,19 @@ TEST_F(InstallerWindowTest, CheckboxTogglesTheAgreementAndItsLabelDoesNot)
     for (bool expected : {true, false}) {
         ValidateRect(window, nullptr);
         Click(kCheckboxPoint);
-        EXPECT_EQ(state.agreed, expected);
+        EXPECT_EQ(state.view.agreed, expected);
         EXPECT_TRUE(Invalidated());
     }
     ValidateRect(window, nullptr);
     Click(kLabelPoint);
-    EXPECT_FALSE(state.agreed);
+    EXPECT_FALSE(state.view.agreed);
     EXPECT_FALSE(Invalidated());
 }
 
 TEST_F(InstallerWindowTest, InstallWithoutTheAgreementAsksForItAndInstallsNothing)
 {
     Open();
-    state.installDir = temp / L"Program Files\\Orvicap";
+    state.view.installDir = temp / L"Program Files\\Orvicap";
     BoxWatcher watcher;
     Click(kInstallPoint);
 
@@ -401,7 +433,7 @@ TEST_F(InstallerWindowTest, InstallWithoutTheAgreementAsksForItAndInstallsNothin
     EXPECT_EQ(boxes[0].caption, L"Orvicap");
     EXPECT_EQ(boxes[0].icon, static_cast<UINT>(MB_ICONINFORMATION));
     EXPECT_EQ(boxes[0].owner, window);
-    EXPECT_FALSE(DirectoryExists(state.installDir));
+    EXPECT_FALSE(DirectoryExists(state.view.installDir));
     EXPECT_FALSE(state.installing);
 }
 
@@ -427,11 +459,12 @@ TEST_F(InstallerWindowTest, SuccessfulInstallationReportsStartsTheProgramAndDest
     EXPECT_EQ(boxes[0].owner, window);
     EXPECT_FALSE(IsWindow(window));
     EXPECT_TRUE(TakeQuitRequest()) << "destroying the window ends the message loop";
-    EXPECT_TRUE(FileExists(state.installDir + L"\\uninstall.exe"));
+    EXPECT_TRUE(FileExists(state.view.installDir + L"\\uninstall.exe"));
     // probe_app stands in for the main program: it records its command line and directory.
-    const std::wstring record = StartRecordOf(state.installDir);
-    EXPECT_NE(record.find(MainProgramPath(state.installDir)), std::wstring::npos) << testing::PrintToString(record);
-    EXPECT_NE(record.find(L"\n" + ProgramDir(state.installDir) + L"\n"), std::wstring::npos)
+    const std::wstring record = StartRecordOf(state.view.installDir);
+    EXPECT_NE(record.find(MainProgramPath(state.view.installDir)), std::wstring::npos)
+        << testing::PrintToString(record);
+    EXPECT_NE(record.find(L"\n" + ProgramDir(state.view.installDir) + L"\n"), std::wstring::npos)
         << "not started in bin\\64bit: " << testing::PrintToString(record);
 }
 
@@ -440,7 +473,7 @@ TEST_F(InstallerWindowTest, FailedInstallationShowsItsMessageAndAllowsAnotherAtt
     Open();
     PrepareInstall();
     ASSERT_TRUE(WriteFileBytes(temp / L"a-file", "x"));
-    state.installDir = temp / L"a-file\\Orvicap";
+    state.view.installDir = temp / L"a-file\\Orvicap";
     BoxWatcher watcher;
     Click(kInstallPoint);
     Click(kInstallPoint);
@@ -454,7 +487,7 @@ TEST_F(InstallerWindowTest, FailedInstallationShowsItsMessageAndAllowsAnotherAtt
     }
     EXPECT_TRUE(IsWindow(window));
     EXPECT_FALSE(state.installing);
-    EXPECT_EQ(state.statusText, kCannotCreateInstallDirMessage);
+    EXPECT_EQ(state.view.statusText, kCannotCreateInstallDirMessage);
 }
 
 // Posts a close click (press and release on the button) with the first
@@ -503,13 +536,14 @@ TEST_F(InstallerWindowTest, CloseButtonDuringExtractionStopsItAndASecondClickEnd
 
     // The file written before the click stays; the rest of the run never came.
     int payloadFilesWritten = 0;
-    for (const std::wstring& file : {MainProgramPath(state.installDir), ProgramDir(state.installDir) + L"\\VLUpdater.exe",
-                                     state.installDir + L"\\docs\\readme.txt"}) {
+    const std::wstring& installDir = state.view.installDir;
+    for (const std::wstring& file : {MainProgramPath(installDir), ProgramDir(installDir) + L"\\VLUpdater.exe",
+                                     installDir + L"\\docs\\readme.txt"}) {
         payloadFilesWritten += FileExists(file) ? 1 : 0;
     }
     EXPECT_EQ(payloadFilesWritten, 1);
-    EXPECT_FALSE(FileExists(state.installDir + L"\\uninstall.exe"));
-    EXPECT_FALSE(FileExists(state.installDir + L"\\uninstall.ini"));
+    EXPECT_FALSE(FileExists(state.view.installDir + L"\\uninstall.exe"));
+    EXPECT_FALSE(FileExists(state.view.installDir + L"\\uninstall.ini"));
     EXPECT_FALSE(ReadEntryValue(KEY_WOW64_32KEY, L"InstallLocation").present);
     EXPECT_FALSE(FileExists(DesktopShortcutPath()));
 
@@ -552,7 +586,7 @@ TEST_F(InstallerWindowTest, SystemCloseRequestDuringInstallationIsIgnored)
         state = InstallerState{};
         Open();
         PrepareInstall();
-        state.installDir = installRoot / L"Orvicap";
+        state.view.installDir = installRoot / L"Orvicap";
         BoxWatcher watcher;
         // Queued now, dispatched by the extraction's first progress report.
         PostMessageW(window, request.message, request.wParam, request.lParam);
@@ -562,8 +596,8 @@ TEST_F(InstallerWindowTest, SystemCloseRequestDuringInstallationIsIgnored)
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, kInstallCompleteMessage) << "the installation did not run to its end";
         EXPECT_TRUE(boxes[0].ownerWasWindow) << "the window was destroyed during the installation";
-        EXPECT_TRUE(FileExists(MainProgramPath(state.installDir)));
-        StartRecordOf(state.installDir);
+        EXPECT_TRUE(FileExists(MainProgramPath(state.view.installDir)));
+        StartRecordOf(state.view.installDir);
         DrainQueue();
         TakeQuitRequest();
     }
@@ -584,9 +618,9 @@ TEST_F(InstallerWindowTest, DuringInstallationOnlyTheInstallAndChangeDirectoryBu
     const std::vector<WatchedBox> boxes = watcher.Boxes();
     ASSERT_EQ(boxes.size(), 1u) << "a second installation or a folder picker was started";
     EXPECT_EQ(boxes[0].text, kInstallCompleteMessage);
-    EXPECT_FALSE(state.agreed) << "the checkbox did not react";
-    EXPECT_TRUE(state.expanded) << "the toggle did not react";
-    EXPECT_EQ(state.installDir, temp / L"Program Files\\Orvicap");
+    EXPECT_FALSE(state.view.agreed) << "the checkbox did not react";
+    EXPECT_TRUE(state.view.expanded) << "the toggle did not react";
+    EXPECT_EQ(state.view.installDir, temp / L"Program Files\\Orvicap");
 }
 
 BOOL CALLBACK NoteFirstVisibleEdit(HWND child, LPARAM found)
@@ -615,8 +649,8 @@ TEST_F(InstallerWindowTest, ChangeDirectoryAppendsTheProductFolderToThePickedOne
     Click(kToggleCentre);
     const std::wstring picked = temp / L"Apps";
     ASSERT_TRUE(CreateDirectories(picked));
-    state.statusText = kExtractionFailedMessage;
-    const std::wstring before = state.installDir;
+    state.view.statusText = kExtractionFailedMessage;
+    const std::wstring before = state.view.installDir;
 
     {
         BoxWatcher cancel([](WatchedBox&) { return IDCANCEL; });
@@ -624,8 +658,8 @@ TEST_F(InstallerWindowTest, ChangeDirectoryAppendsTheProductFolderToThePickedOne
         ASSERT_EQ(cancel.Boxes().size(), 1u) << "no folder picker opened";
         EXPECT_EQ(cancel.Boxes()[0].caption, kPickFolderTitle);
     }
-    EXPECT_EQ(state.installDir, before) << "cancelling changed the directory";
-    EXPECT_EQ(state.statusText, kExtractionFailedMessage);
+    EXPECT_EQ(state.view.installDir, before) << "cancelling changed the directory";
+    EXPECT_EQ(state.view.statusText, kExtractionFailedMessage);
 
     BoxWatcher choose([&picked](WatchedBox& box) {
         const HWND edit = FirstVisibleEditBelow(box.window);
@@ -637,8 +671,8 @@ TEST_F(InstallerWindowTest, ChangeDirectoryAppendsTheProductFolderToThePickedOne
     });
     ValidateRect(window, nullptr);
     Click(kChangeDirPoint);
-    EXPECT_EQ(state.installDir, picked + L"\\Orvicap");
-    EXPECT_EQ(state.statusText, L"") << "the notice stays after a folder was picked";
+    EXPECT_EQ(state.view.installDir, picked + L"\\Orvicap");
+    EXPECT_EQ(state.view.statusText, L"") << "the notice stays after a folder was picked";
     EXPECT_TRUE(Invalidated());
 }
 

@@ -24,13 +24,13 @@ const wchar_t kLongInstallDir[] =
 
 RECT ClientOf(const InstallerState& state)
 {
-    return RECT{0, 0, state.layout.clientWidth, state.layout.clientHeight};
+    return RECT{0, 0, state.view.layout.clientWidth, state.view.layout.clientHeight};
 }
 
 void SetExpanded(InstallerState& state, bool expanded)
 {
-    state.expanded = expanded;
-    state.layout = LayoutForClient(kWindowWidth, WindowHeightFor(expanded), MeasureAgreementRow(nullptr));
+    state.view.expanded = expanded;
+    state.view.layout = LayoutForClient(kWindowWidth, WindowHeightFor(expanded), MeasureAgreementRow(nullptr));
 }
 
 // The picture as WM_PAINT drew it before there was a layer: a white back
@@ -38,10 +38,10 @@ void SetExpanded(InstallerState& state, bool expanded)
 struct WholePicture {
     PixelCanvas canvas;
     explicit WholePicture(const InstallerState& state)
-        : canvas(state.layout.clientWidth, state.layout.clientHeight, kUnpainted)
+        : canvas(state.view.layout.clientWidth, state.view.layout.clientHeight, kUnpainted)
     {
         PaintThroughBuffer(canvas.dc, ClientOf(state),
-                           [&state](HDC dc) { PaintInstallerWindow(dc, state, state.layout); });
+                           [&state](HDC dc) { PaintInstallerWindow(dc, state, state.view.layout); });
     }
 };
 
@@ -49,7 +49,7 @@ struct WholePicture {
 struct LayeredPicture {
     PixelCanvas canvas;
     explicit LayeredPicture(InstallerState& state)
-        : canvas(state.layout.clientWidth, state.layout.clientHeight, kUnpainted)
+        : canvas(state.view.layout.clientWidth, state.view.layout.clientHeight, kUnpainted)
     {
         PaintInstallerThroughLayer(canvas.dc, ClientOf(state), state);
     }
@@ -69,8 +69,8 @@ struct InstallerLayerTest : testing::Test {
     void SetUp() override
     {
         ASSERT_NE(gdiplus.token, 0u);
-        state.productVersion = L"1.0.0.0";
-        state.installDir = L"C:\\Program Files (x86)\\Orvicap";
+        state.view.productVersion = L"1.0.0.0";
+        state.view.installDir = L"C:\\Program Files (x86)\\Orvicap";
         SetExpanded(state, false);
     }
 };
@@ -88,45 +88,45 @@ TEST_F(InstallerLayerTest, EveryStatePaintedThroughTheLayerEqualsThePicturePaint
 {
     const StateRow rows[] = {
         {"idle", [](InstallerState&) {}},
-        {"close hover", [](InstallerState& s) { s.closeHover = true; }},
-        {"minimise hover", [](InstallerState& s) { s.closeHover = false; s.minimizeHover = true; }},
-        {"install hover, not agreed", [](InstallerState& s) { s.minimizeHover = false; s.installHover = true; }},
-        {"link hover", [](InstallerState& s) { s.installHover = false; s.linkHover = true; }},
-        {"toggle hover", [](InstallerState& s) { s.linkHover = false; s.customHover = true; }},
-        {"agreed", [](InstallerState& s) { s.customHover = false; s.agreed = true; }},
+        {"close hover", [](InstallerState& s) { s.view.closeHover = true; }},
+        {"minimise hover", [](InstallerState& s) { s.view.closeHover = false; s.view.minimizeHover = true; }},
+        {"install hover, not agreed", [](InstallerState& s) { s.view.minimizeHover = false; s.installHover = true; }},
+        {"link hover", [](InstallerState& s) { s.installHover = false; s.view.linkHover = true; }},
+        {"toggle hover", [](InstallerState& s) { s.view.linkHover = false; s.view.customHover = true; }},
+        {"agreed", [](InstallerState& s) { s.view.customHover = false; s.view.agreed = true; }},
         {"agreed, install hover", [](InstallerState& s) { s.installHover = true; }},
         {"expanded, long path, notice",
          [](InstallerState& s) {
              s.installHover = false;
              SetExpanded(s, true);
-             s.installDir = kLongInstallDir;
-             s.statusText = kAlreadyInstalledNotice;
+             s.view.installDir = kLongInstallDir;
+             s.view.statusText = kAlreadyInstalledNotice;
          }},
-        {"expanded, change-directory hover", [](InstallerState& s) { s.changeDirHover = true; }},
+        {"expanded, change-directory hover", [](InstallerState& s) { s.view.changeDirHover = true; }},
         {"installing 0 %",
          [](InstallerState& s) {
-             s.changeDirHover = false;
-             s.statusText.clear();
+             s.view.changeDirHover = false;
+             s.view.statusText.clear();
              SetExpanded(s, false);
              s.installing = true;
              s.progress = 0;
          }},
         {"installing 1 %", [](InstallerState& s) { s.progress = 1; }},
-        {"installing 1 %, close hover", [](InstallerState& s) { s.closeHover = true; }},
+        {"installing 1 %, close hover", [](InstallerState& s) { s.view.closeHover = true; }},
         {"installing 42 %, close hover", [](InstallerState& s) { s.progress = 42; }},
-        {"installing 42 %", [](InstallerState& s) { s.closeHover = false; }},
+        {"installing 42 %", [](InstallerState& s) { s.view.closeHover = false; }},
         {"installing 99 %", [](InstallerState& s) { s.progress = 99; }},
         {"installing 100 %", [](InstallerState& s) { s.progress = 100; }},
         {"installing 100 %, expanded", [](InstallerState& s) { SetExpanded(s, true); }},
         {"after a failure",
          [](InstallerState& s) {
              s.installing = false;
-             s.statusText = kExtractionFailedMessage;
+             s.view.statusText = kExtractionFailedMessage;
          }},
         {"already installed",
          [](InstallerState& s) {
-             s.alreadyInstalled = true;
-             s.statusText = kAlreadyInstalledNotice;
+             s.view.alreadyInstalled = true;
+             s.view.statusText = kAlreadyInstalledNotice;
          }},
     };
     for (const StateRow& row : rows) {
@@ -151,24 +151,24 @@ struct ChangeRow {
 TEST_F(InstallerLayerTest, ChangeInTheMiddleOfAnInstallationShowsOnTheNextPaint)
 {
     const ChangeRow rows[] = {
-        {"close hover", [](InstallerState& s) { s.closeHover = true; }},
-        {"minimise hover", [](InstallerState& s) { s.minimizeHover = true; }},
-        {"link hover", [](InstallerState& s) { s.linkHover = true; }},
-        {"toggle hover", [](InstallerState& s) { s.customHover = true; }},
-        {"change-directory hover", [](InstallerState& s) { s.changeDirHover = true; }},
-        {"agreement unticked", [](InstallerState& s) { s.agreed = false; }},
-        {"install directory", [](InstallerState& s) { s.installDir = kLongInstallDir; }},
-        {"notice", [](InstallerState& s) { s.statusText = kExtractionFailedMessage; }},
-        {"already installed", [](InstallerState& s) { s.alreadyInstalled = true; }},
-        {"product version", [](InstallerState& s) { s.productVersion = L"2.5.0.1"; }},
+        {"close hover", [](InstallerState& s) { s.view.closeHover = true; }},
+        {"minimise hover", [](InstallerState& s) { s.view.minimizeHover = true; }},
+        {"link hover", [](InstallerState& s) { s.view.linkHover = true; }},
+        {"toggle hover", [](InstallerState& s) { s.view.customHover = true; }},
+        {"change-directory hover", [](InstallerState& s) { s.view.changeDirHover = true; }},
+        {"agreement unticked", [](InstallerState& s) { s.view.agreed = false; }},
+        {"install directory", [](InstallerState& s) { s.view.installDir = kLongInstallDir; }},
+        {"notice", [](InstallerState& s) { s.view.statusText = kExtractionFailedMessage; }},
+        {"already installed", [](InstallerState& s) { s.view.alreadyInstalled = true; }},
+        {"product version", [](InstallerState& s) { s.view.productVersion = L"2.5.0.1"; }},
         {"location area closed", [](InstallerState& s) { SetExpanded(s, false); }},
     };
     for (const ChangeRow& row : rows) {
         SCOPED_TRACE(row.name);
         InstallerState installing;
-        installing.productVersion = L"1.0.0.0";
-        installing.installDir = L"C:\\Program Files (x86)\\Orvicap";
-        installing.agreed = true;
+        installing.view.productVersion = L"1.0.0.0";
+        installing.view.installDir = L"C:\\Program Files (x86)\\Orvicap";
+        installing.view.agreed = true;
         installing.installing = true;
         installing.progress = 42;
         SetExpanded(installing, true);
@@ -180,7 +180,7 @@ TEST_F(InstallerLayerTest, ChangeInTheMiddleOfAnInstallationShowsOnTheNextPaint)
         const WholePicture whole(installing);
         EXPECT_EQ(DifferingPixels(after.canvas, whole.canvas), 0);
         // The change must show outside the progress bar, or the row proves nothing.
-        EXPECT_GT(DifferingPixels(after.canvas, before.canvas, BarWithFold(installing.layout.progressRect)), 0)
+        EXPECT_GT(DifferingPixels(after.canvas, before.canvas, BarWithFold(installing.view.layout.progressRect)), 0)
             << "the change shows nowhere";
     }
 }

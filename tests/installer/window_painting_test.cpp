@@ -38,19 +38,19 @@ constexpr RECT kBetweenPathBoxAndButton = {323, 312, 341, 334};
 InstallerState FreshState(bool expanded = false)
 {
     InstallerState state;
-    state.productVersion = L"1.0.0.0";
-    state.installDir = L"C:\\Program Files (x86)\\Orvicap";
-    state.expanded = expanded;
-    state.layout = LayoutForClient(kWindowWidth, WindowHeightFor(expanded), MeasureAgreementRow(nullptr));
+    state.view.productVersion = L"1.0.0.0";
+    state.view.installDir = L"C:\\Program Files (x86)\\Orvicap";
+    state.view.expanded = expanded;
+    state.view.layout = LayoutForClient(kWindowWidth, WindowHeightFor(expanded), MeasureAgreementRow(nullptr));
     return state;
 }
 
 struct PaintedWindow {
     PixelCanvas canvas;
     explicit PaintedWindow(const InstallerState& state)
-        : canvas(state.layout.clientWidth, state.layout.clientHeight, kUnpainted)
+        : canvas(state.view.layout.clientWidth, state.view.layout.clientHeight, kUnpainted)
     {
-        PaintInstallerWindow(canvas.dc, state, state.layout);
+        PaintInstallerWindow(canvas.dc, state, state.view.layout);
     }
     std::uint32_t At(POINT point) const { return canvas.At(point.x, point.y); }
     bool Inked(const RECT& area) const { return AreaHasOtherThan(canvas, area, kWhiteRgb, 40); }
@@ -103,29 +103,29 @@ TEST_F(PaintingTest, EachStateShowsItsInstallAreaAndLocationArea)
          {{kInstallButtonPoint, Rgb(kInstallDisabledColor)}, {kCheckboxCentre, kWhiteRgb}, {kChangeDirPoint, kWhiteRgb}}},
         {"ready-hover-not-agreed", false, [](InstallerState& s) { s.installHover = true; },
          {{kInstallButtonPoint, Rgb(kInstallDisabledColor)}}},
-        {"agreed", false, [](InstallerState& s) { s.agreed = true; },
+        {"agreed", false, [](InstallerState& s) { s.view.agreed = true; },
          {{kInstallButtonPoint, accent}, {kCheckboxFillPoint, accent}}},
-        {"agreed-hover", false, [](InstallerState& s) { s.agreed = true; s.installHover = true; },
+        {"agreed-hover", false, [](InstallerState& s) { s.view.agreed = true; s.installHover = true; },
          {{kInstallButtonPoint, Rgb(kAccentHoverColor)}}},
-        {"installing-0", false, [](InstallerState& s) { s.agreed = true; s.installing = true; s.progress = 0; },
+        {"installing-0", false, [](InstallerState& s) { s.view.agreed = true; s.installing = true; s.progress = 0; },
          {{kProgressLeftPoint, track}, {kInstallButtonPoint, track}}},
-        {"installing-42", false, [](InstallerState& s) { s.agreed = true; s.installing = true; s.progress = 42; },
+        {"installing-42", false, [](InstallerState& s) { s.view.agreed = true; s.installing = true; s.progress = 42; },
          {{kProgressLeftPoint, accent}, {{221, 178}, accent}, {{223, 178}, track}}},
-        {"installing-100", true, [](InstallerState& s) { s.agreed = true; s.installing = true; s.progress = 100; },
+        {"installing-100", true, [](InstallerState& s) { s.view.agreed = true; s.installing = true; s.progress = 100; },
          {{kProgressLeftPoint, accent}, {{345, 178}, accent}, {kChangeDirPoint, Rgb(kChangeDirRestColor)}}},
         {"expanded", true, [](InstallerState&) {}, {{kChangeDirPoint, Rgb(kChangeDirRestColor)}}},
-        {"expanded-change-dir-hover", true, [](InstallerState& s) { s.changeDirHover = true; },
+        {"expanded-change-dir-hover", true, [](InstallerState& s) { s.view.changeDirHover = true; },
          {{kChangeDirPoint, Rgb(kAccentHoverColor)}}},
         {"already-installed", true,
          [](InstallerState& s) {
-             s.alreadyInstalled = true;
-             s.statusText = kAlreadyInstalledNotice;
+             s.view.alreadyInstalled = true;
+             s.view.statusText = kAlreadyInstalledNotice;
          },
          {{kInstallButtonPoint, Rgb(kInstallDisabledColor)}, {kChangeDirPoint, Rgb(kSeparatorColor)}}},
         {"after-failure", true,
          [](InstallerState& s) {
-             s.agreed = true;
-             s.statusText = kExtractionFailedMessage;
+             s.view.agreed = true;
+             s.view.statusText = kExtractionFailedMessage;
          },
          {{kInstallButtonPoint, accent}, {kChangeDirPoint, Rgb(kChangeDirRestColor)}}},
     };
@@ -139,11 +139,11 @@ TEST_F(PaintingTest, EachStateShowsItsInstallAreaAndLocationArea)
             SCOPED_TRACE(testing::Message() << "at (" << probe.point.x << ", " << probe.point.y << ")");
             EXPECT_TRUE(ColorNear(painted.At(probe.point), probe.rgb, kSolid));
         }
-        const RECT client = {0, 0, state.layout.clientWidth, state.layout.clientHeight};
+        const RECT client = {0, 0, state.view.layout.clientWidth, state.view.layout.clientHeight};
         EXPECT_EQ(BoundsOfColor(painted.canvas, client, kUnpainted, 0).right, 0)
             << "part of the client area was left unpainted";
         // The notice line shows the status text, and only in the open location area.
-        EXPECT_EQ(painted.Inked(kNoticeArea), row.expanded && !state.statusText.empty());
+        EXPECT_EQ(painted.Inked(kNoticeArea), row.expanded && !state.view.statusText.empty());
         if (row.expanded) {
             EXPECT_TRUE(painted.Inked(kInstallPathArea)) << "no install path";
         } else {
@@ -160,7 +160,7 @@ TEST_F(PaintingTest, TickedCheckboxIsFilledWithAWhiteMarkAndEmptyOneOutlined)
     EXPECT_TRUE(IsGreyish(empty.At({28, 258}), 0xD0)) << "no grey outline on the box's left edge";
     EXPECT_TRUE(IsGreyish(empty.At({36, 250}), 0xD0)) << "no grey outline on the box's top edge";
 
-    state.agreed = true;
+    state.view.agreed = true;
     PaintedWindow ticked(state);
     EXPECT_TRUE(ColorNear(ticked.At(kCheckboxFillPoint), Rgb(kAccentColor), kSolid));
     EXPECT_TRUE(ColorNear(ticked.At(kCheckMarkPoint), kWhiteRgb, 48)) << "no white tick across the box";
@@ -179,7 +179,7 @@ TEST_F(PaintingTest, ChevronPointsDownWhenClosedAndUpWhenOpen)
     EXPECT_TRUE(ColorNear(up.At(kChevronLowPoint), kWhiteRgb, 8));
 
     // Under the pointer the toggle, chevron included, turns blue.
-    open.customHover = true;
+    open.view.customHover = true;
     EXPECT_TRUE(IsBluish(PaintedWindow(open).At(kChevronHighPoint)));
 }
 
@@ -193,8 +193,8 @@ TEST_F(PaintingTest, CaptionButtonsShowTheirHoverColours)
     EXPECT_TRUE(ColorNear(rest.At(kCloseButtonPoint), Blend(bandAtClose, kCaptionButtonRestColor), 3));
     EXPECT_TRUE(ColorNear(rest.At(kMinimizeButtonPoint), Blend(bandAtMinimize, kCaptionButtonRestColor), 3));
 
-    state.closeHover = true;
-    state.minimizeHover = true;
+    state.view.closeHover = true;
+    state.view.minimizeHover = true;
     PaintedWindow hover(state);
     EXPECT_TRUE(ColorNear(hover.At(kCloseButtonPoint), Rgb(kCloseHoverColor), kSolid));
     EXPECT_TRUE(ColorNear(hover.At(kMinimizeButtonPoint), Blend(bandAtMinimize, kMinimizeHoverColor), 3));
@@ -250,7 +250,7 @@ TEST_F(PaintingTest, MissingIconGivesTheSubstituteLogo)
 TEST_F(PaintingTest, LongInstallPathRunsOnUnderTheChangeDirectoryButton)
 {
     InstallerState state = FreshState(true);
-    state.installDir = L"C:\\Program Files (x86)\\A rather long folder name\\that goes on\\and on\\Orvicap";
+    state.view.installDir = L"C:\\Program Files (x86)\\A rather long folder name\\that goes on\\and on\\Orvicap";
     PaintedWindow painted(state);
     EXPECT_TRUE(painted.Inked(kBetweenPathBoxAndButton)) << "the path was cut at the box";
     EXPECT_TRUE(ColorNear(painted.At(kChangeDirPoint), Rgb(kChangeDirRestColor), kSolid))

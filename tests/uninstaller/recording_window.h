@@ -22,7 +22,7 @@ struct RecordingWindow {
     std::vector<Paint> paints;
     std::function<void()> onPaint;
     PaintProbeWindow probe{[this] {
-        paints.push_back({state.progress, state.statusText});
+        paints.push_back({state.progress, state.view.statusText});
         if (onPaint) {
             onPaint();
         }

@@ -329,7 +329,7 @@ TEST_F(PipelineRunTest, EntryIsDeletedEvenWhenAHeldFileStays)
 
     EXPECT_TRUE(FileExists(state.installDir + L"\\bin\\busy.dll"));
     EXPECT_FALSE(entry.Exists());
-    EXPECT_EQ(state.statusText, L"卸载完成！");
+    EXPECT_EQ(state.view.statusText, L"卸载完成！");
     EXPECT_TRUE(WaitUntilGone(state.selfPath, 15000)) << "the interpreter deletes the uninstaller all the same";
 }
 
@@ -350,7 +350,7 @@ TEST_F(PipelineRunTest, PipelineRunsItsStepsInOrderAndEndsComplete)
     std::vector<std::pair<int, std::wstring>> expected{
         {0, L"正在关闭程序..."}, {50, kDeleting}, {99, kDeleting}, {100, L"正圠清理注册表..."}, {100, L"卸载完成！"}};
     EXPECT_EQ(paints, expected);
-    EXPECT_EQ(state.statusText, L"卸载完成！");
+    EXPECT_EQ(state.view.statusText, L"卸载完成！");
     EXPECT_FALSE(entry.Exists());
     EXPECT_FALSE(DirectoryExists(state.installDir + L"\\bin"));
     EXPECT_TRUE(WaitUntilGone(state.selfPath, 15000));

@@ -53,9 +53,9 @@ struct UninstallerPaintingTest : testing::Test {
     void SetUp() override
     {
         ASSERT_NE(gdiplus.token, 0u);
-        state.name = L"Orvicap";
-        state.subtitle = L"维洛录屏";
-        state.closeRect = kCloseRect;
+        state.view.name = L"Orvicap";
+        state.view.subtitle = L"维洛录屏";
+        state.view.closeRect = kCloseRect;
         state.progressRect = kProgressRect;
     }
 
@@ -98,7 +98,7 @@ TEST_F(UninstallerPaintingTest, HeaderTextsStandInTheirPlaces)
 
 TEST_F(UninstallerPaintingTest, EmptySubtitleLeavesItsLineBlank)
 {
-    state.subtitle.clear();
+    state.view.subtitle.clear();
     Paint();
     EXPECT_EQ(PixelsDifferingFrom(canvas, RECT{1, 129, 479, 146}, HeaderAt(137), 8), 0);
 }
@@ -117,7 +117,7 @@ TEST_F(UninstallerPaintingTest, CloseButtonLightsUpWhileHovered)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.hover);
-        state.closeHover = row.hover;
+        state.view.closeHover = row.hover;
         Paint();
         EXPECT_TRUE(NearColor(canvas.At(background.x, background.y), row.back, 8))
             << std::hex << canvas.At(background.x, background.y);
@@ -143,7 +143,7 @@ TEST_F(UninstallerPaintingTest, ProgressBarShowsTheStatesPercentage)
 
 TEST_F(UninstallerPaintingTest, StatusLineStartsAtItsOrigin)
 {
-    state.statusText = L"卸载完成！";
+    state.view.statusText = L"卸载完成！";
     Paint();
     RECT line{kStatusOrigin.x, kStatusOrigin.y, kStatusOrigin.x + 80, kStatusOrigin.y + 18};
     EXPECT_GT(PixelsDifferingFrom(canvas, line, Rgb(kBodyColor), 60), 20);
@@ -162,10 +162,10 @@ TEST_F(UninstallerPaintingTest, StatusLineStartsAtItsOrigin)
 
 TEST_F(UninstallerPaintingTest, GivenIconFillsTheIconSquare)
 {
-    state.headerIcon = SolidIcon(0xC03020);
-    ASSERT_NE(state.headerIcon, nullptr);
+    state.view.headerIcon = SolidIcon(0xC03020);
+    ASSERT_NE(state.view.headerIcon, nullptr);
     Paint();
-    DestroyIcon(state.headerIcon);
+    DestroyIcon(state.view.headerIcon);
 
     for (POINT inside : {POINT{212, 36}, POINT{240, 64}, POINT{267, 91}}) {
         EXPECT_TRUE(NearColor(canvas.At(inside.x, inside.y), 0xC03020, 4)) << inside.x << "," << inside.y;
@@ -191,7 +191,7 @@ TEST_F(UninstallerPaintingTest, WithoutAnyIconTheDrawnMarkStandsIn)
 TEST_F(UninstallerPaintingTest, BufferedPaintCopiesTheWholePicture)
 {
     state.progress = 42;
-    state.statusText = L"正圠删除文件...";
+    state.view.statusText = L"正圠删除文件...";
     Paint();
     PixelCanvas buffered(kWindowWidth, kWindowHeight, 0x000000);
     PaintUninstallerBuffered(buffered.dc, RECT{0, 0, kWindowWidth, kWindowHeight}, state);
@@ -250,20 +250,20 @@ TEST_F(UninstallerPaintingTest, EveryStagePaintedThroughTheLayerEqualsThePicture
 {
     const StageRow rows[] = {
         {"created", [](UninstallerState&, HICON) {}},
-        {"closing programs", [](UninstallerState& s, HICON) { s.statusText = kStatusClosingPrograms; }},
-        {"deleting, no file yet", [](UninstallerState& s, HICON) { s.statusText = kStatusDeletingFiles; }},
+        {"closing programs", [](UninstallerState& s, HICON) { s.view.statusText = kStatusClosingPrograms; }},
+        {"deleting, no file yet", [](UninstallerState& s, HICON) { s.view.statusText = kStatusDeletingFiles; }},
         {"deleting 1 %", [](UninstallerState& s, HICON) { s.progress = 1; }},
-        {"deleting 1 %, close hover", [](UninstallerState& s, HICON) { s.closeHover = true; }},
+        {"deleting 1 %, close hover", [](UninstallerState& s, HICON) { s.view.closeHover = true; }},
         {"deleting 42 %, close hover", [](UninstallerState& s, HICON) { s.progress = 42; }},
-        {"deleting 42 %", [](UninstallerState& s, HICON) { s.closeHover = false; }},
+        {"deleting 42 %", [](UninstallerState& s, HICON) { s.view.closeHover = false; }},
         {"deleting 99 %", [](UninstallerState& s, HICON) { s.progress = 99; }},
         {"cleaning the registry",
          [](UninstallerState& s, HICON) {
              s.progress = 100;
-             s.statusText = kStatusCleaningRegistry;
+             s.view.statusText = kStatusCleaningRegistry;
          }},
-        {"done", [](UninstallerState& s, HICON) { s.statusText = kStatusDone; }},
-        {"done, with app.ico", [](UninstallerState& s, HICON icon) { s.headerIcon = icon; }},
+        {"done", [](UninstallerState& s, HICON) { s.view.statusText = kStatusDone; }},
+        {"done, with app.ico", [](UninstallerState& s, HICON icon) { s.view.headerIcon = icon; }},
     };
     HICON icon = SolidIcon(0x33AA55);
     ASSERT_NE(icon, nullptr);
@@ -284,22 +284,22 @@ TEST_F(UninstallerPaintingTest, EveryStagePaintedThroughTheLayerEqualsThePicture
 TEST_F(UninstallerPaintingTest, ChangeInTheMiddleOfARemovalShowsOnTheNextPaint)
 {
     const StageRow rows[] = {
-        {"close hover", [](UninstallerState& s, HICON) { s.closeHover = true; }},
-        {"status text", [](UninstallerState& s, HICON) { s.statusText = kStatusCleaningRegistry; }},
-        {"header icon", [](UninstallerState& s, HICON icon) { s.headerIcon = icon; }},
-        {"title", [](UninstallerState& s, HICON) { s.name = L"Orvicap Pro"; }},
-        {"subtitle", [](UninstallerState& s, HICON) { s.subtitle.clear(); }},
+        {"close hover", [](UninstallerState& s, HICON) { s.view.closeHover = true; }},
+        {"status text", [](UninstallerState& s, HICON) { s.view.statusText = kStatusCleaningRegistry; }},
+        {"header icon", [](UninstallerState& s, HICON icon) { s.view.headerIcon = icon; }},
+        {"title", [](UninstallerState& s, HICON) { s.view.name = L"Orvicap Pro"; }},
+        {"subtitle", [](UninstallerState& s, HICON) { s.view.subtitle.clear(); }},
     };
     HICON icon = SolidIcon(0x33AA55);
     ASSERT_NE(icon, nullptr);
     for (const StageRow& row : rows) {
         SCOPED_TRACE(row.name);
         UninstallerState removing;
-        removing.name = state.name;
-        removing.subtitle = state.subtitle;
-        removing.closeRect = kCloseRect;
+        removing.view.name = state.view.name;
+        removing.view.subtitle = state.view.subtitle;
+        removing.view.closeRect = kCloseRect;
         removing.progressRect = kProgressRect;
-        removing.statusText = kStatusDeletingFiles;
+        removing.view.statusText = kStatusDeletingFiles;
         removing.progress = 42;
         const LayeredPicture before(removing);
 

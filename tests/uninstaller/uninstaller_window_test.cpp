@@ -41,9 +41,9 @@ struct UninstallerWindowTest : testing::Test {
     {
         auto* self = reinterpret_cast<UninstallerWindowTest*>(GetPropW(hwnd, L"test"));
         if (message == WM_PAINT) {
-            self->paints.push_back({GetTickCount(), self->state.progress, self->state.statusText});
+            self->paints.push_back({GetTickCount(), self->state.progress, self->state.view.statusText});
             if (self->onPaint) {
-                self->onPaint(self->state.statusText);
+                self->onPaint(self->state.view.statusText);
             }
         } else if (message == WM_CLOSE) {
             self->removingWhenClosed.push_back(self->state.removing);
@@ -71,8 +71,8 @@ struct UninstallerWindowTest : testing::Test {
         removalEndedAt = 0;
         removingWhenClosed.clear();
         onPaint = nullptr;
-        state.name = L"Orvicap";
-        state.subtitle = L"维洛录屏";
+        state.view.name = L"Orvicap";
+        state.view.subtitle = L"维洛录屏";
         state.installDir = temp / folder;
         state.selfPath = state.installDir + L"\\uninstall.exe";
         ASSERT_TRUE(CreateDirectories(state.installDir + L"\\bin\\64bit"));
@@ -87,7 +87,7 @@ struct UninstallerWindowTest : testing::Test {
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         windowClass.lpszClassName = kWindowClassName;
         RegisterClassExW(&windowClass);  // registered once per process; later calls fail harmlessly
-        window = CreateWindowExW(WS_EX_APPWINDOW, kWindowClassName, state.name.c_str(), WS_POPUP, kWindowOrigin.x,
+        window = CreateWindowExW(WS_EX_APPWINDOW, kWindowClassName, state.view.name.c_str(), WS_POPUP, kWindowOrigin.x,
                                  kWindowOrigin.y, kWindowWidth, kWindowHeight, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), &state);
         ASSERT_NE(window, nullptr);
@@ -184,7 +184,7 @@ TEST_F(UninstallerWindowTest, HoverRepaintsOnlyWhenItChanges)
         SCOPED_TRACE(testing::Message() << move.point.x << "," << move.point.y);
         ValidateRect(window, nullptr);
         SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(move.point.x, move.point.y));
-        EXPECT_EQ(state.closeHover, move.hover);
+        EXPECT_EQ(state.view.closeHover, move.hover);
         EXPECT_EQ(NeedsPaint(), move.repaint);
     }
 }
