@@ -52,3 +52,16 @@ bool CreateFileForWritingIn(const HeldFolder& folder, const std::wstring& name, 
     file.reset(INVALID_HANDLE_VALUE);
     return false;
 }
+
+bool WriteWholeFileIn(const HeldFolder& folder, const std::wstring& name, const void* data, size_t size)
+{
+    ScopedFileHandle file;
+    if (!CreateFileForWritingIn(folder, name, file)) {
+        return false;
+    }
+    const bool written = WriteAllBytes(file.handle, data, size);
+    if (!written) {
+        DeleteOwnedEntry(file.handle);  // goes when the handle closes
+    }
+    return written;
+}

@@ -17,3 +17,7 @@ bool WriteAllBytes(HANDLE file, const void* data, size_t size);
 // its data with another name (see owned_entry.h); a hidden or system file is
 // not replaced.  The handle may delete the file again (DeleteOwnedEntry).
 bool CreateFileForWritingIn(const HeldFolder& folder, const std::wstring& name, ScopedFileHandle& file);
+
+// Makes the file as CreateFileForWritingIn does and writes the whole buffer
+// into it; a file that could not be written in full goes again.
+bool WriteWholeFileIn(const HeldFolder& folder, const std::wstring& name, const void* data, size_t size);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "desktop_shortcut.h"
 #include "file_writing.h"
 #include "install_dir_protection.h"
 #include "install_location.h"
@@ -29,19 +30,6 @@ bool FindRcData(WORD resourceId, ResourceBytes& bytes)
     bytes.size = resource ? SizeofResource(module, resource) : 0;
     bytes.data = loaded ? LockResource(loaded) : nullptr;
     return bytes.data != nullptr && bytes.size != 0;
-}
-
-bool WriteBytesToNewFile(const ResourceBytes& bytes, const HeldFolder& folder, const std::wstring& name)
-{
-    ScopedFileHandle file;
-    if (!CreateFileForWritingIn(folder, name, file)) {
-        return false;
-    }
-    const bool written = WriteAllBytes(file.handle, bytes.data, bytes.size);
-    if (!written) {
-        DeleteOwnedEntry(file.handle);  // goes when the handle closes
-    }
-    return written;
 }
 
 void Repaint(HWND window)
@@ -116,27 +104,5 @@ bool StopApplication()
 bool WriteResourceToFile(WORD resourceId, const HeldFolder& folder, const std::wstring& name)
 {
     ResourceBytes bytes;
-    return FindRcData(resourceId, bytes) && WriteBytesToNewFile(bytes, folder, name);
-}
-
-bool CreateDesktopShortcut(const std::wstring& installDir)
-{
-    wchar_t desktop[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_DESKTOP, nullptr, SHGFP_TYPE_CURRENT, desktop))) {
-        return false;
-    }
-    std::wstring linkPath = std::wstring(desktop) + L"\\" + kDisplayName + kShortcutExtension;
-    ScopedComPtr<IShellLinkW> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.out()))) {
-        return false;
-    }
-    link->SetPath(MainProgramPath(installDir).c_str());
-    link->SetWorkingDirectory(ProgramDir(installDir).c_str());
-    link->SetIconLocation((installDir + L"\\" + kIconFileName).c_str(), 0);
-    link->SetDescription(kProductId);
-    ScopedComPtr<IPersistFile> file;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, file.out()))) {
-        return false;
-    }
-    return SUCCEEDED(file->Save(linkPath.c_str(), TRUE));
+    return FindRcData(resourceId, bytes) && WriteWholeFileIn(folder, name, bytes.data, bytes.size);
 }

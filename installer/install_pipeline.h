@@ -20,6 +20,3 @@ bool StopApplication();
 // Writes one RT_RCDATA resource of the running program into the file of that
 // name in a held folder, made as CreateFileForWritingIn makes it.
 bool WriteResourceToFile(WORD resourceId, const HeldFolder& folder, const std::wstring& name);
-
-// "维洛录屏.lnk" on the desktop, pointing at the main program.
-bool CreateDesktopShortcut(const std::wstring& installDir);

@@ -170,6 +170,17 @@ bool SwapForDirectoryLink(const std::wstring& folder, const std::wstring& target
     return TrySwapForDirectoryLink(folder, folder + L".moved", target, kLinkAppearsMs) == SwapOutcome::Swapped;
 }
 
+void RemoveFileLink(const std::wstring& link)
+{
+    const std::wstring unixLink = RunningUnderWine() ? UnixPathOf(link) : std::wstring();
+    if (unixLink.empty()) {
+        DeleteFileW(link.c_str());
+        return;
+    }
+    RunUnixTool(L"Z:\\bin\\rm -f \"" + unixLink + L"\"");
+    WaitForPath(link, [](DWORD attributes) { return !IsPresent(attributes); }, kLinkAppearsMs);
+}
+
 void RemoveDirectoryLink(const std::wstring& link)
 {
     if (!RunningUnderWine()) {
