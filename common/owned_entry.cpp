@@ -1,7 +1,9 @@
 #include "owned_entry.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <utility>
+#include <vector>
 
 #include "root_links.h"
 
@@ -30,6 +32,29 @@ bool& DosFormRefused()
 {
     static bool refused = false;
     return refused;
+}
+
+// Files the tests have marked as reparse points with a tag, by identity.
+struct ReparseMark {
+    EntryIdentity identity;
+    DWORD tag = 0;
+};
+
+std::vector<ReparseMark>& ReparseMarks()
+{
+    static std::vector<ReparseMark> marks;
+    return marks;
+}
+
+std::vector<ReparseMark>::iterator MarkOf(HANDLE entry)
+{
+    std::vector<ReparseMark>& marks = ReparseMarks();
+    EntryIdentity identity;
+    if (marks.empty() || !IdentityOf(entry, identity)) {
+        return marks.end();
+    }
+    return std::find_if(marks.begin(), marks.end(),
+                        [&identity](const ReparseMark& mark) { return mark.identity == identity; });
 }
 
 // The handle's path in the form flags ask for; empty when the system cannot
@@ -107,7 +132,35 @@ DWORD AttributesOf(HANDLE entry)
     if (!GetFileInformationByHandleEx(entry, FileBasicInfo, &basic, sizeof(basic))) {
         return INVALID_FILE_ATTRIBUTES;
     }
+    if (MarkOf(entry) != ReparseMarks().end()) {
+        basic.FileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+    }
     return basic.FileAttributes;
+}
+
+// Reparse points that stand for another entry (junctions, symbolic links)
+// are links.  The others keep the file's own data elsewhere (a file the
+// system compressed or deduplicated, one left in the cloud) and stand for
+// nothing else.  A tag that cannot be read counts as a link.
+bool IsNameSurrogate(HANDLE entry)
+{
+    const auto mark = MarkOf(entry);
+    if (mark != ReparseMarks().end()) {
+        return IsReparseTagNameSurrogate(mark->tag);
+    }
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    return !GetFileInformationByHandleEx(entry, FileAttributeTagInfo, &tag, sizeof(tag)) ||
+           IsReparseTagNameSurrogate(tag.ReparseTag);
+}
+
+// A file whose data a filter keeps elsewhere.  Opened as the reparse point
+// itself, as everything here is opened, writing it would bypass that filter
+// and leave the file reading as before: such a file is replaced instead.
+bool KeepsItsDataElsewhere(HANDLE entry)
+{
+    const DWORD attributes = AttributesOf(entry);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+           !(attributes & FILE_ATTRIBUTE_DIRECTORY) && !IsNameSurrogate(entry);
 }
 
 // What Windows refuses for a read-only file and Wine run as root does not.
@@ -208,6 +261,21 @@ EntryCheck CreateFolderAt(const std::wstring& finalPath, ScopedFileHandle& folde
     return check;
 }
 
+// Deletes the file at finalPath that keeps its data elsewhere, when it lies
+// there and has no other name, and makes a new one in its place.
+bool ReplaceWithNewFile(const std::wstring& finalPath, DWORD access, DWORD share, ScopedFileHandle& file)
+{
+    {
+        ScopedFileHandle old(OpenWithoutFollowing(finalPath, kDeleteAccess, kShareAll, OPEN_EXISTING));
+        if (!old.valid() || !KeepsItsDataElsewhere(old.handle) || !LiesAt(old.handle, finalPath) ||
+            HasOtherNames(old.handle) || !DeleteOwnedEntry(old.handle)) {
+            return false;
+        }
+    }
+    file.reset(OpenWithoutFollowing(finalPath, access | DELETE, share, CREATE_NEW, FILE_ATTRIBUTE_NORMAL));
+    return file.valid();
+}
+
 // Makes the file, or opens the one there, in a parent its caller holds.
 EntryCheck CreateFileAt(const std::wstring& finalPath, DWORD access, DWORD share, ScopedFileHandle& file)
 {
@@ -215,12 +283,16 @@ EntryCheck CreateFileAt(const std::wstring& finalPath, DWORD access, DWORD share
     // nowhere; an existing entry is opened without truncating it, so that
     // nothing is written before it has been judged.
     file.reset(OpenWithoutFollowing(finalPath, access | DELETE, share, CREATE_NEW, FILE_ATTRIBUTE_NORMAL));
-    const bool created = file.valid();
+    bool created = file.valid();
     if (!created) {
         if (GetLastError() != ERROR_FILE_EXISTS) {
             return EntryCheck::Missing;
         }
         file.reset(OpenWithoutFollowing(finalPath, access, share, OPEN_EXISTING));
+        if (file.valid() && KeepsItsDataElsewhere(file.handle)) {
+            file.reset(INVALID_HANDLE_VALUE);
+            created = ReplaceWithNewFile(finalPath, access, share, file);
+        }
         if (file.valid() && RefusedAsWindowsWould(file.handle, access)) {
             file.reset(INVALID_HANDLE_VALUE);
             SetLastError(ERROR_ACCESS_DENIED);
@@ -247,6 +319,22 @@ EntryCheck CreateFileAt(const std::wstring& finalPath, DWORD access, DWORD share
 std::wstring FinalPathOf(HANDLE entry)
 {
     return DosFormRefused() ? std::wstring() : QueryFinalPath(entry, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+}
+
+void MarkAsReparsePointForTesting(const std::wstring& path, DWORD tag)
+{
+    ScopedFileHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    ReparseMark mark;
+    if (file.valid() && IdentityOf(file.handle, mark.identity)) {
+        mark.tag = tag;
+        ReparseMarks().push_back(mark);
+    }
+}
+
+void ForgetReparseMarksForTesting()
+{
+    ReparseMarks().clear();
 }
 
 void RefuseWritingReadOnlyFilesForTesting(bool refused)
@@ -401,11 +489,17 @@ bool DeleteOwnedEntry(HANDLE entry)
     // A read-only file refuses the deletion.  A link's own attributes are
     // left alone: changing them changes nothing behind it, but nor is it needed.
     const DWORD attributes = AttributesOf(entry);
-    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !IsNameSurrogate(entry))) {
         ClearReadOnly(entry);  // its failure shows as the deletion's
     }
     FILE_DISPOSITION_INFO disposition{TRUE};
-    return SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof(disposition)) != 0;
+    const bool deleted = SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof(disposition)) != 0;
+    const auto mark = MarkOf(entry);
+    if (deleted && mark != ReparseMarks().end()) {
+        ReparseMarks().erase(mark);  // the reparse point goes with its file
+    }
+    return deleted;
 }
 
 void SetBeforeActHookForTesting(BeforeActHook hook)

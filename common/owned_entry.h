@@ -56,6 +56,14 @@ void RefuseDosFinalPathsForTesting(bool refused);
 // deleting it stays allowed, as on Windows.
 void RefuseWritingReadOnlyFilesForTesting(bool refused);
 
+// A test seam: makes the file at path read as a reparse point with this tag
+// (Wine makes none but its links) until it is deleted or the marks are
+// forgotten.  A file whose tag does not name another entry keeps its data
+// elsewhere (compressed by the system, deduplicated, left in the cloud): it
+// is replaced rather than written, where a link is refused.
+void MarkAsReparsePointForTesting(const std::wstring& path, DWORD tag);
+void ForgetReparseMarksForTesting();
+
 // Opens an existing entry at a final path and judges it by the handle.
 EntryCheck OpenOwnedEntry(const std::wstring& finalPath, DWORD access, DWORD share, ScopedFileHandle& entry);
 

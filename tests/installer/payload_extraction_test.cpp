@@ -431,6 +431,28 @@ TEST_F(ExtractionTest, FileThatCannotBeReplacedFailsTheExtraction)
     }
 }
 
+// Reinstalling over a file the system compressed replaces it; a symbolic
+// link standing there fails the extraction (marked through the seam, as Wine
+// makes neither).
+TEST_F(ExtractionTest, FileKeepingItsDataElsewhereIsReplacedAndALinkIsNot)
+{
+    const std::wstring target = installDir + L"\\app.dll";
+    const struct {
+        DWORD tag;
+        bool replaced;
+    } cases[] = {{IO_REPARSE_TAG_WOF, true}, {IO_REPARSE_TAG_SYMLINK, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.tag);
+        ASSERT_TRUE(CreateDirectories(installDir));
+        ASSERT_TRUE(WriteFileBytes(target, "old"));
+        MarkAsReparsePointForTesting(target, c.tag);
+        const bool extracted = Extract(BuildZip({{"top/", ""}, {"top/app.dll", "new"}}));
+        ForgetReparseMarksForTesting();
+        EXPECT_EQ(extracted, c.replaced);
+        EXPECT_EQ(ReadFileBytes(target), c.replaced ? "new" : "old");
+    }
+}
+
 // A link already standing in the install directory, where the payload has a
 // folder or a file, would carry the elevated writes to wherever it points.
 TEST_F(ExtractionTest, LinksStandingInTheInstallDirAreNotFollowed)

@@ -49,7 +49,11 @@ struct CopyTreeTest : testing::Test {
         ASSERT_TRUE(CreateDirectories(install));
     }
 
-    void TearDown() override { RefuseWritingReadOnlyFilesForTesting(false); }
+    void TearDown() override
+    {
+        RefuseWritingReadOnlyFilesForTesting(false);
+        ForgetReparseMarksForTesting();
+    }
 };
 
 TEST_F(CopyTreeTest, StagingTreeIsLaidOverInstallTreeWithoutDeletingAnything)
@@ -87,6 +91,40 @@ TEST_F(CopyTreeTest, ReadOnlyInstallFileIsReplaced)
 
     EXPECT_TRUE(CopyTree(staging, install, L""));
     EXPECT_EQ(ReadFileBytes(install + L"\\app.dll"), "new");
+}
+
+// A file the system compressed or deduplicated, or one left in the cloud, is
+// a reparse point that stands for nothing else: it is replaced like any file
+// (written through its reparse point, it would go on reading as before).  A
+// junction or symbolic link is never written through.  Wine makes neither
+// kind, so the install tree's file is marked through the seam.
+TEST_F(CopyTreeTest, FileKeepingItsDataElsewhereIsReplacedAndALinkIsNot)
+{
+    const struct {
+        const char* description;
+        DWORD tag;
+        DWORD attributes;
+        bool replaced;
+    } cases[] = {
+        {"compressed by the system", IO_REPARSE_TAG_WOF, FILE_ATTRIBUTE_NORMAL, true},
+        {"compressed and read-only", IO_REPARSE_TAG_WOF, FILE_ATTRIBUTE_READONLY, true},
+        {"deduplicated", IO_REPARSE_TAG_DEDUP, FILE_ATTRIBUTE_NORMAL, true},
+        {"left in the cloud", IO_REPARSE_TAG_CLOUD_6, FILE_ATTRIBUTE_NORMAL, true},
+        {"a symbolic link", IO_REPARSE_TAG_SYMLINK, FILE_ATTRIBUTE_NORMAL, false},
+        {"a junction", IO_REPARSE_TAG_MOUNT_POINT, FILE_ATTRIBUTE_NORMAL, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        WriteTree(staging, {{L"app.dll", "new"}});
+        WriteTree(install, {{L"app.dll", "old"}});
+        ASSERT_TRUE(SetFileAttributesW((install + L"\\app.dll").c_str(), c.attributes));
+        MarkAsReparsePointForTesting(install + L"\\app.dll", c.tag);
+
+        EXPECT_EQ(CopyTree(staging, install, L""), c.replaced);
+        ForgetReparseMarksForTesting();
+        EXPECT_EQ(ReadFileBytes(install + L"\\app.dll"), c.replaced ? "new" : "old");
+        ASSERT_TRUE(SetFileAttributesW((install + L"\\app.dll").c_str(), FILE_ATTRIBUTE_NORMAL));
+    }
 }
 
 TEST_F(CopyTreeTest, FileHeldWithoutSharingFailsWhileTheRestIsCopied)
