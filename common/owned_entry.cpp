@@ -153,6 +153,22 @@ bool IsNameSurrogate(HANDLE entry)
            IsReparseTagNameSurrogate(tag.ReparseTag);
 }
 
+// A listing names a marked file as the system names a reparse point: with
+// the attribute, and the tag in dwReserved0.
+void ListAsMarked(const std::wstring& path, WIN32_FIND_DATAW& found)
+{
+    if (ReparseMarks().empty()) {
+        return;
+    }
+    ScopedFileHandle entry(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const auto mark = entry.valid() ? MarkOf(entry.handle) : ReparseMarks().end();
+    if (mark != ReparseMarks().end()) {
+        found.dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+        found.dwReserved0 = mark->tag;
+    }
+}
+
 // A file whose data a filter keeps elsewhere.  Opened as the reparse point
 // itself, as everything here is opened, writing it would bypass that filter
 // and leave the file reading as before: such a file is replaced instead.
@@ -437,6 +453,7 @@ void ForEachListedEntry(const std::wstring& folder, const ListedEntryVisitor& vi
     do {
         const bool dotEntry = wcscmp(found.cFileName, L".") == 0 || wcscmp(found.cFileName, L"..") == 0;
         if (!dotEntry) {
+            ListAsMarked(folder + L"\\" + found.cFileName, found);
             more = visit(found.cFileName, found);
         }
     } while (more && FindNextFileW(search.handle, &found));

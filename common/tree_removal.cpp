@@ -197,10 +197,16 @@ FileEntry ListedFileEntry(const std::wstring& path, const WIN32_FIND_DATAW& foun
     unsigned long long size = IsDirectory(found.dwFileAttributes)
                                   ? 0
                                   : (static_cast<unsigned long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-    return FileEntry{path, size, found.dwFileAttributes};
+    const DWORD tag = IsReparsePoint(found.dwFileAttributes) ? found.dwReserved0 : 0;
+    return FileEntry{path, size, found.dwFileAttributes, tag};
 }
 
 }  // namespace
+
+bool IsListedLink(const FileEntry& entry)
+{
+    return IsReparsePoint(entry.attributes) && (entry.reparseTag == 0 || IsReparseTagNameSurrogate(entry.reparseTag));
+}
 
 // Depth first in listing order, with the folders on the way down kept in a
 // list rather than on the stack, so that no depth of tree can exhaust it.

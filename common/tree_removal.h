@@ -21,7 +21,14 @@ struct FileEntry {
     std::wstring path;
     unsigned long long size = 0;
     DWORD attributes = 0;
+    DWORD reparseTag = 0;  // as listed, where attributes hold FILE_ATTRIBUTE_REPARSE_POINT
 };
+
+// Whether the listed entry is a link (a junction or symbolic link) rather
+// than a file whose reparse point only keeps its data elsewhere (compressed
+// by the system, deduplicated, left in the cloud).  An entry whose tag the
+// listing does not give counts as a link.
+bool IsListedLink(const FileEntry& entry);
 
 // Holds the directory a removal works in for the whole removal, without
 // FILE_SHARE_DELETE where others allow it, so that it cannot be renamed away.

@@ -53,7 +53,7 @@ bool TreeHoldsFileNamed(const std::wstring& installDir, const std::wstring& excl
     std::vector<FileEntry> files;
     CollectFiles(installDir, excludedPath, files);
     for (const FileEntry& file : files) {
-        if (!(file.attributes & FILE_ATTRIBUTE_REPARSE_POINT) && SamePathText(FileNameOf(file.path), fileName)) {
+        if (!IsListedLink(file) && SamePathText(FileNameOf(file.path), fileName)) {
             return true;
         }
     }

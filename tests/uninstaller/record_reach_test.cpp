@@ -5,6 +5,7 @@
 #include <cwctype>
 
 #include "linked_tree.h"
+#include "owned_entry.h"
 #include "record_reach.h"
 #include "scratch_uninstall_entry.h"
 #include "test_files.h"
@@ -97,7 +98,11 @@ struct TreeReachTest : testing::Test {
         ASSERT_TRUE(FileExists(links.topLink + L"\\precious.txt")) << "the link leads to the outside files";
     }
 
-    void TearDown() override { links.RemoveLinks(); }
+    void TearDown() override
+    {
+        ForgetReparseMarksForTesting();
+        links.RemoveLinks();
+    }
 };
 
 TEST_F(TreeReachTest, OnlyAFileOfTheTreeItselfCountsAsInstalled)
@@ -120,6 +125,23 @@ TEST_F(TreeReachTest, OnlyAFileOfTheTreeItselfCountsAsInstalled)
     for (const auto& row : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(row.name)));
         EXPECT_EQ(TreeHoldsFileNamed(installDir, selfPath, row.name), row.installed);
+    }
+}
+
+// The main program compressed by the system, deduplicated or left in the
+// cloud is a reparse point that still counts; a link of that name does not.
+// (Marked through the seam, as Wine makes no such files.)
+TEST_F(TreeReachTest, MainProgramKeepingItsDataElsewhereCountsAndALinkOfItsNameDoesNot)
+{
+    const struct {
+        DWORD tag;
+        bool installed;
+    } cases[] = {{IO_REPARSE_TAG_WOF, true}, {IO_REPARSE_TAG_DEDUP, true}, {IO_REPARSE_TAG_SYMLINK, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.tag);
+        MarkAsReparsePointForTesting(installDir + L"\\bin\\64bit\\Orvicap.exe", c.tag);
+        EXPECT_EQ(TreeHoldsFileNamed(installDir, selfPath, L"Orvicap.exe"), c.installed);
+        ForgetReparseMarksForTesting();
     }
 }
 
