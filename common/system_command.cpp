@@ -48,6 +48,24 @@ SystemCommand SelfDeletionCommand(const std::wstring& ownPath, const std::vector
     return InterpreterCommand(arguments);
 }
 
+bool InterpreterReadsLiterally(const std::wstring& path)
+{
+    return path.find_first_of(L"%!") == std::wstring::npos;
+}
+
+bool StartSelfDeletionCommand(const std::wstring& ownPath, const std::vector<std::wstring>& emptiedFolders)
+{
+    if (!InterpreterReadsLiterally(ownPath)) {
+        return false;
+    }
+    for (const std::wstring& folder : emptiedFolders) {
+        if (!InterpreterReadsLiterally(folder)) {
+            return false;
+        }
+    }
+    return StartSystemCommand(SelfDeletionCommand(ownPath, emptiedFolders));
+}
+
 bool StartSystemCommand(const SystemCommand& command)
 {
     ScopedKernelHandle process;

@@ -27,6 +27,18 @@ SystemCommand StopApplicationCommand(const std::wstring& imageName);
 // nothing is left in it (a link to a folder goes as the link).
 SystemCommand SelfDeletionCommand(const std::wstring& ownPath, const std::vector<std::wstring>& emptiedFolders);
 
+// Whether the command interpreter reads the path as it is spelled.  It
+// expands %NAME% even between quotes, and !NAME! where the user's own
+// settings turn delayed expansion on, from an environment the user's side
+// sets (HKCU\Environment): through such a path the user's text would run as
+// an elevated command.
+bool InterpreterReadsLiterally(const std::wstring& path);
+
+// Starts SelfDeletionCommand hidden and returns at once.  False, and nothing
+// started, when a path is one the interpreter would not read literally: the
+// file and folders then simply stay.
+bool StartSelfDeletionCommand(const std::wstring& ownPath, const std::vector<std::wstring>& emptiedFolders);
+
 // Starts the command hidden and returns at once; false when it did not start.
 bool StartSystemCommand(const SystemCommand& command);
 

@@ -27,7 +27,7 @@ bool UserConfirmsRemoval()
 // completion box is shown whatever happens here.
 void StartSelfDeletion(const std::wstring& ownPath)
 {
-    StartSystemCommand(SelfDeletionCommand(ownPath, {}));
+    StartSelfDeletionCommand(ownPath, {});
 }
 
 int RunUninstallMode()

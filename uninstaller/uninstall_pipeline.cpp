@@ -101,7 +101,7 @@ void ScheduleSelfDelete(const std::wstring& ownPath, const std::wstring& install
     }
     emptiedFolders.push_back(installDir);
     // Without the interpreter the uninstaller and the directory simply remain.
-    StartSystemCommand(SelfDeletionCommand(ownPath, emptiedFolders));
+    StartSelfDeletionCommand(ownPath, emptiedFolders);
 }
 
 void RunUninstallPipeline(HWND window, UninstallerState& state)

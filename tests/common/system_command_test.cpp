@@ -89,6 +89,35 @@ TEST(SystemCommand, AProgramThatCannotStartIsReported)
     EXPECT_FALSE(StartSystemCommand(missing));
 }
 
+// The interpreter expands %NAME% even between quotes, from an environment
+// the user's side can set (Windows' cmd then also runs what follows an "&"
+// in it; Wine's hands the rest to del as more names).  A self-deletion of a
+// path it would expand is never started, so the user's text decides nothing
+// an elevated program deletes or runs, while a plain path goes as before.
+TEST(SystemCommand, SelfDeletionOfAPathTheInterpreterWouldExpandIsNotStarted)
+{
+    ScopedTempDir temp;
+    const std::wstring victim = temp / L"victim.txt";
+    const std::wstring plain = temp / L"plain.exe";
+    ASSERT_TRUE(WriteFileBytes(victim, "victim"));
+    ASSERT_TRUE(WriteFileBytes(plain, "x"));
+    ASSERT_TRUE(SetEnvironmentVariableW(L"ORVICAP_INJECTED", (L"x\" \"" + victim + L"\" & del \"" + victim + L"\" & rem \"").c_str()));
+
+    EXPECT_FALSE(StartSelfDeletionCommand(temp / L"%ORVICAP_INJECTED%.exe", {}));
+    EXPECT_FALSE(StartSelfDeletionCommand(plain, {temp / L"!ORVICAP_INJECTED!"}));
+    EXPECT_TRUE(FileExists(plain)) << "nothing of a refused command runs";
+    ASSERT_TRUE(StartSelfDeletionCommand(plain, {}));
+
+    // The commands would have run side by side; the plain one ends in about a second.
+    for (int waited = 0; FileExists(plain) && waited < 10000; waited += 100) {
+        Sleep(100);
+    }
+    Sleep(500);
+    SetEnvironmentVariableW(L"ORVICAP_INJECTED", nullptr);
+    EXPECT_FALSE(FileExists(plain));
+    EXPECT_EQ(ReadFileBytes(victim), "victim");
+}
+
 // The uninstaller removes the folder it lies in, found through this path.
 TEST(SystemPaths, OwnProgramPathNamesThisProgramInItsFolder)
 {
