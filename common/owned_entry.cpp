@@ -183,9 +183,11 @@ bool KeepsItsDataElsewhere(HANDLE entry)
 bool RefusedAsWindowsWould(HANDLE file, DWORD access)
 {
     constexpr DWORD kWriteDataAccess = GENERIC_WRITE | FILE_WRITE_DATA | FILE_APPEND_DATA;
+    if (!ReadOnlyWritesRefused() || !(access & kWriteDataAccess)) {
+        return false;
+    }
     const DWORD attributes = AttributesOf(file);
-    return ReadOnlyWritesRefused() && (access & kWriteDataAccess) && attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & FILE_ATTRIBUTE_READONLY);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
 bool SameFinalPath(const std::wstring& a, const std::wstring& b)
@@ -305,10 +307,6 @@ EntryCheck CreateFileAt(const std::wstring& finalPath, DWORD access, DWORD share
             return EntryCheck::Missing;
         }
         file.reset(OpenWithoutFollowing(finalPath, access, share, OPEN_EXISTING));
-        if (file.valid() && KeepsItsDataElsewhere(file.handle)) {
-            file.reset(INVALID_HANDLE_VALUE);
-            created = ReplaceWithNewFile(finalPath, access, share, file);
-        }
         if (file.valid() && RefusedAsWindowsWould(file.handle, access)) {
             file.reset(INVALID_HANDLE_VALUE);
             SetLastError(ERROR_ACCESS_DENIED);
@@ -318,6 +316,16 @@ EntryCheck CreateFileAt(const std::wstring& finalPath, DWORD access, DWORD share
         return EntryCheck::Missing;
     }
     EntryCheck check = Judge(file.handle, finalPath);
+    // Judged a link for its reparse point, but one that keeps only the file's
+    // own data elsewhere: made anew rather than written (KeepsItsDataElsewhere).
+    if (check == EntryCheck::Link && !created && KeepsItsDataElsewhere(file.handle)) {
+        file.reset(INVALID_HANDLE_VALUE);
+        if (!ReplaceWithNewFile(finalPath, access, share, file)) {
+            return EntryCheck::Missing;
+        }
+        created = true;
+        check = Judge(file.handle, finalPath);
+    }
     if (check == EntryCheck::Owned && (IsFolder(file.handle) || HasOtherNames(file.handle))) {
         check = EntryCheck::Refused;
     }

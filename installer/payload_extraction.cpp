@@ -96,14 +96,6 @@ const HeldFolder* EnterFolder(ExtractionRun& run, const std::wstring& relativeFo
     return &folder;
 }
 
-// The folder part of a relative path ("\\a\\b" for "\\a\\b\\c.txt"), empty
-// when the file lies in the install directory itself.
-std::wstring FolderOf(const std::wstring& relative)
-{
-    const size_t separator = relative.find_last_of(L'\\');
-    return separator == std::wstring::npos || separator == 0 ? std::wstring() : relative.substr(0, separator);
-}
-
 bool ExtractEntry(ExtractionRun& run, mz_uint index)
 {
     mz_zip_archive_file_stat stat;
@@ -137,7 +129,7 @@ bool ExtractEntry(ExtractionRun& run, mz_uint index)
     if (mz_zip_reader_is_file_a_directory(run.zip, index) || stat.m_is_directory) {
         return EnterFolder(run, below) != nullptr;
     }
-    const HeldFolder* folder = below.empty() ? nullptr : EnterFolder(run, FolderOf(below));
+    const HeldFolder* folder = below.empty() ? nullptr : EnterFolder(run, ParentFolderOf(below));
     return folder != nullptr &&
            WriteEntryFile(run.zip, index, *folder, below.substr(below.find_last_of(L'\\') + 1)) &&
            ReportProgress(static_cast<int>((index + 1u) * 100u / run.count), run.target);
